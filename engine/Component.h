@@ -1,0 +1,98 @@
+#pragma once
+// The base of everything that lives on a scene object. Lifecycle, in order:
+// Awake (when the object is first active), OnEnable, Start (before the first
+// Update), Update once per frame, OnDisable, OnDestroy.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+
+namespace detail {
+struct LifeSlot {
+    void* ptr = nullptr;
+};
+}  // namespace detail
+
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject* gameObject() const { return object_; }
+    SceneObject* sceneObject() const { return object_; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Starts a routine hosted by this component; refused (with a warning and
+    // an empty handle) while the object is inactive.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    template <typename T> T* GetComponent() const;
+
+    // Deferred to the end of the frame, like the object's own destroy.
+    static void Destroy(Component* component);
+
+    const std::shared_ptr<detail::LifeSlot>& slot() const { return slot_; }
+
+    // Bookkeeping for the scheduler: the routines this component hosts.
+    void TrackRoutine(std::uint64_t id);
+    const std::vector<std::uint64_t>& TrackedRoutines() const { return routines_; }
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+
+    SceneObject* object_ = nullptr;
+    std::shared_ptr<detail::LifeSlot> slot_;
+    std::vector<std::uint64_t> routines_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool pendingDestroy_ = false;
+};
+
+// A weak handle to a component; empty once the component is destroyed.
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* component) {
+        if (component) slot_ = component->slot();
+    }
+    T* get() const { return slot_ && slot_->ptr ? static_cast<T*>(static_cast<Component*>(slot_->ptr)) : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    bool operator==(const Ref& other) const { return get() == other.get(); }
+
+private:
+    std::shared_ptr<detail::LifeSlot> slot_;
+};
+
+}  // namespace engine
+
+// SceneObject completes the templates above.
+#include "engine/SceneObject.h"

@@ -1,0 +1,124 @@
+#include "engine/Pointer.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+bool HasRaycastTarget(const SceneObject* o) {
+    for (auto& c : o->components()) {
+        if (!c->enabled()) continue;
+        if (auto* t = dynamic_cast<const IRaycastTarget*>(c.get()); t && t->IsRaycastTarget()) return true;
+    }
+    return false;
+}
+
+// Depth-first in drawing order; later hits are drawn on top.
+void CollectHits(SceneObject* o, Vector2 p, std::vector<SceneObject*>& hits) {
+    if (!o->activeSelf()) return;
+    bool inside = o->ContainsWorldPoint(p);
+    if (inside && HasRaycastTarget(o)) hits.push_back(o);
+    if (!inside) {
+        auto* mask = o->GetComponent<Mask>();
+        if (mask && mask->enabled()) return;  // a mask clips its children's hits too
+    }
+    for (auto& child : o->children()) CollectHits(child.get(), p, hits);
+}
+
+}  // namespace
+
+std::vector<SceneObject*> PointerRouter::RaycastAll(Vector2 screenPoint) {
+    std::vector<SceneObject*> hits;
+    for (SceneObject* root : World::Get().RootsInDrawOrder()) CollectHits(root, screenPoint, hits);
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+SceneObject* PointerRouter::Raycast(Vector2 screenPoint) {
+    auto hits = RaycastAll(screenPoint);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+void PointerRouter::Dispatch() {
+    // Handlers may queue more input (tests do); take a snapshot first.
+    auto inputs = std::move(queue_);
+    queue_.clear();
+    for (auto& in : inputs) {
+        switch (in.action) {
+            case PointerAction::Press: Press(in.pointerId, in.position); break;
+            case PointerAction::Move: Move(in.pointerId, in.position); break;
+            case PointerAction::Release: Release(in.pointerId, in.position); break;
+        }
+    }
+}
+
+void PointerRouter::Clear() {
+    pointers_.clear();
+    queue_.clear();
+}
+
+void PointerRouter::Press(int id, Vector2 pos) {
+    if (pointers_.count(id)) Release(id, pos);  // a press without its release: close the old one
+    PointerState& state = pointers_[id];
+    PointerEventData& e = state.data;
+    e.pointerId = id;
+    e.position = e.pressPosition = pos;
+    e.delta = {0, 0};
+    e.clickTime = Time::unscaledTime();
+    SceneObject* hit = Raycast(pos);
+    e.pointerCurrentRaycast = hit;
+
+    SceneObject* pressObject = FindHandlerObject<IPointerDownHandler>(hit);
+    state.clickTarget = FindHandlerObject<IPointerClickHandler>(hit);
+    state.moveTarget = FindHandlerObject<IPointerMoveHandler>(hit);
+    e.pointerPress = pressObject ? ObjectRef(pressObject) : state.clickTarget;
+    e.pointerDrag = FindHandlerObject<IDragHandler>(hit);
+    if (pressObject) ExecuteOn<IPointerDownHandler>(pressObject, [&](auto& h) { h.OnPointerDown(e); });
+    if (auto* drag = e.pointerDrag.get())
+        ExecuteOn<IInitializePotentialDragHandler>(drag, [&](auto& h) { h.OnInitializePotentialDrag(e); });
+}
+
+void PointerRouter::Move(int id, Vector2 pos) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;  // hover is not tracked
+    PointerState& state = it->second;
+    PointerEventData& e = state.data;
+    e.delta = pos - e.position;
+    e.position = pos;
+    e.pointerCurrentRaycast = Raycast(pos);
+    if (auto* target = state.moveTarget.get())
+        ExecuteOn<IPointerMoveHandler>(target, [&](auto& h) { h.OnPointerMove(e); });
+    SceneObject* drag = e.pointerDrag.get();
+    if (!drag) return;
+    if (!e.dragging && Vector2::Distance(pos, e.pressPosition) >= dragThreshold) {
+        e.dragging = true;
+        ExecuteOn<IBeginDragHandler>(drag, [&](auto& h) { h.OnBeginDrag(e); });
+    }
+    if (e.dragging && e.pointerDrag.get())
+        ExecuteOn<IDragHandler>(e.pointerDrag.get(), [&](auto& h) { h.OnDrag(e); });
+}
+
+void PointerRouter::Release(int id, Vector2 pos) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;  // a release without a press does nothing
+    PointerState state = std::move(it->second);
+    pointers_.erase(it);
+    PointerEventData& e = state.data;
+    e.delta = pos - e.position;
+    e.position = pos;
+    SceneObject* hit = Raycast(pos);
+    e.pointerCurrentRaycast = hit;
+    if (auto* press = e.pointerPress.get())
+        ExecuteOn<IPointerUpHandler>(press, [&](auto& h) { h.OnPointerUp(e); });
+    SceneObject* clickNow = FindHandlerObject<IPointerClickHandler>(hit);
+    if (clickNow && state.clickTarget.get() == clickNow && !e.dragging)
+        ExecuteOn<IPointerClickHandler>(clickNow, [&](auto& h) { h.OnPointerClick(e); });
+    if (e.dragging && e.pointerDrag.get())
+        ExecuteOn<IEndDragHandler>(e.pointerDrag.get(), [&](auto& h) { h.OnEndDrag(e); });
+}
+
+}  // namespace engine

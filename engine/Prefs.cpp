@@ -1,0 +1,183 @@
+#include "engine/Prefs.h"
+
+#include <map>
+#include <sstream>
+#include <variant>
+
+#include "engine/DataFolder.h"
+#include "engine/Log.h"
+#include "engine/Statics.h"
+
+namespace engine {
+namespace {
+
+using Value = std::variant<int, std::string>;
+
+struct Store {
+    bool loaded = false;
+    std::string path;
+    std::map<std::string, Value> values;
+};
+Store g_store;
+const bool kReset = Statics::Register([] { Prefs::Close(); });
+
+constexpr const char* kHeader = "dyeworks-prefs 1";
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+bool Unescape(const std::string& s, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\') {
+            out += s[i];
+            continue;
+        }
+        if (++i >= s.size()) return false;
+        switch (s[i]) {
+            case '\\': out += '\\'; break;
+            case 't': out += '\t'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+// Parses the whole file or nothing: the last line must count the entries.
+bool Parse(const std::string& text, std::map<std::string, Value>& out) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader) return false;
+    std::size_t entries = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("end ", 0) == 0) {
+            try {
+                std::size_t pos = 0;
+                unsigned long count = std::stoul(line.substr(4), &pos);
+                if (pos != line.size() - 4 || count != entries) return false;
+            } catch (...) {
+                return false;
+            }
+            std::string rest;
+            return !std::getline(in, rest);  // nothing may follow the end line
+        }
+        std::size_t t1 = line.find('\t');
+        std::size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+        if (t1 != 1 || t2 == std::string::npos) return false;
+        std::string key, value;
+        if (!Unescape(line.substr(2, t2 - 2), key) || !Unescape(line.substr(t2 + 1), value)) return false;
+        if (line[0] == 'i') {
+            try {
+                std::size_t pos = 0;
+                int v = std::stoi(value, &pos);
+                if (pos != value.size()) return false;
+                out[key] = v;
+            } catch (...) {
+                return false;
+            }
+        } else if (line[0] == 's') {
+            out[key] = value;
+        } else {
+            return false;
+        }
+        ++entries;
+    }
+    return false;  // cut short: no end line
+}
+
+void Load(const std::string& path) {
+    g_store.path = path;
+    g_store.values.clear();
+    g_store.loaded = true;
+    if (!DataFolder::Exists(path)) return;
+    std::string text;
+    std::map<std::string, Value> values;
+    if (!DataFolder::ReadFile(path, text) || !Parse(text, values)) {
+        Log::Warning("The preferences file " + path + " is damaged; starting with default settings");
+        return;
+    }
+    g_store.values = std::move(values);
+}
+
+Store& Ensure() {
+    if (!g_store.loaded) Load(DataFolder::Path() + "/prefs.txt");
+    return g_store;
+}
+
+}  // namespace
+
+void Prefs::Save() {
+    Store& s = Ensure();
+    std::ostringstream out;
+    out << kHeader << '\n';
+    for (auto& [key, value] : s.values) {
+        if (auto* i = std::get_if<int>(&value))
+            out << "i\t" << Escape(key) << '\t' << *i << '\n';
+        else
+            out << "s\t" << Escape(key) << '\t' << Escape(std::get<std::string>(value)) << '\n';
+    }
+    out << "end " << s.values.size() << '\n';
+    std::string error;
+    if (!DataFolder::WriteFileAtomically(s.path, out.str(), &error))
+        Log::Warning("Could not write the preferences: " + error);
+}
+
+int Prefs::GetInt(const std::string& key, int defaultValue) {
+    auto& v = Ensure().values;
+    auto it = v.find(key);
+    if (it == v.end()) return defaultValue;
+    auto* i = std::get_if<int>(&it->second);
+    return i ? *i : defaultValue;
+}
+
+void Prefs::SetInt(const std::string& key, int value) {
+    Ensure().values[key] = value;
+    Save();
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
+    auto& v = Ensure().values;
+    auto it = v.find(key);
+    if (it == v.end()) return defaultValue;
+    auto* s = std::get_if<std::string>(&it->second);
+    return s ? *s : defaultValue;
+}
+
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    Ensure().values[key] = value;
+    Save();
+}
+
+bool Prefs::HasKey(const std::string& key) { return Ensure().values.count(key) > 0; }
+
+void Prefs::DeleteKey(const std::string& key) {
+    if (Ensure().values.erase(key)) Save();
+}
+
+void Prefs::DeleteAll() {
+    Ensure().values.clear();
+    Save();
+}
+
+std::string Prefs::FilePath() { return Ensure().path; }
+
+void Prefs::Open(const std::string& path) { Load(path); }
+
+void Prefs::Close() {
+    g_store = Store{};
+}
+
+}  // namespace engine

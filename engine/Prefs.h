@@ -1,0 +1,29 @@
+#pragma once
+// The persistent preference store: integers and strings by key, kept in one
+// file in the data folder. Every change is written at once, atomically, so a
+// crash never leaves a broken store; a corrupt or cut-short file is dropped
+// with a warning and the store starts empty.
+#include <string>
+
+namespace engine {
+
+class Prefs {
+public:
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    static void Save();
+
+    // The file in use; by default prefs.txt in the data folder, opened at first use.
+    static std::string FilePath();
+    // Uses another file from now on (loaded at once).
+    static void Open(const std::string& path);
+    // Forgets the loaded store; the next access opens the default file again.
+    static void Close();
+};
+
+}  // namespace engine

@@ -1,0 +1,350 @@
+#include "engine/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/Routine.h"
+#include "engine/World.h"
+
+namespace engine {
+
+ObjectRef::ObjectRef(SceneObject* object) {
+    if (object) slot_ = object->slot();
+}
+
+SceneObject::SceneObject(std::string name)
+    : name_(std::move(name)), slot_(std::make_shared<detail::LifeSlot>()) {
+    slot_->ptr = this;
+}
+
+SceneObject::~SceneObject() {
+    slot_->ptr = nullptr;
+    // Children first, then our own components, so a component's destructor
+    // still finds its object.
+    children_.clear();
+    components_.clear();
+}
+
+SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
+    std::unique_ptr<SceneObject> node(new SceneObject(std::move(name)));
+    SceneObject* raw = node.get();
+    if (parent) {
+        node->parent_ = parent;
+        parent->children_.push_back(std::move(node));
+    } else {
+        World::Get().AddRoot(std::move(node));
+    }
+    return raw;
+}
+
+void SceneObject::Destroy(SceneObject* object) {
+    if (!object || object->pendingDestroy_) return;
+    object->pendingDestroy_ = true;
+    World::Get().QueueDestroy(object);
+}
+
+void SceneObject::DestroyImmediate(SceneObject* object) {
+    if (!object) return;
+    object->RunDestroyCallbacks();
+    auto owned = object->DetachFromParent();
+    owned.reset();
+}
+
+void SceneObject::RunDestroyCallbacks() {
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RunDestroyCallbacks();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+        Scheduler::Get().StopAllFor(c);
+        if (c->awoken_) c->OnDestroy();
+    }
+}
+
+std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
+    if (!parent_) return World::Get().TakeRoot(this);
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    siblings.erase(it);
+    parent_ = nullptr;
+    return owned;
+}
+
+void SceneObject::SetParent(SceneObject* newParent) {
+    if (newParent == parent_ || newParent == this) return;
+    if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+    bool wasActive = activeInHierarchy();
+    auto owned = DetachFromParent();
+    if (newParent) {
+        parent_ = newParent;
+        newParent->children_.push_back(std::move(owned));
+    } else {
+        World::Get().AddRoot(std::move(owned));
+    }
+    bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive) PropagateActivation(nowActive);
+}
+
+SceneObject* SceneObject::GetChild(std::size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+int SceneObject::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    int from = GetSiblingIndex();
+    int to = std::clamp(index, 0, static_cast<int>(s.size()) - 1);
+    if (from == to) return;
+    auto owned = std::move(s[from]);
+    s.erase(s.begin() + from);
+    s.insert(s.begin() + to, std::move(owned));
+}
+
+void SceneObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void SceneObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+SceneObject* SceneObject::Find(const std::string& path) const {
+    std::size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& child : children_) {
+        if (child->name_ != head) continue;
+        if (slash == std::string::npos) return child.get();
+        if (auto* found = child->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (o == ancestor) return true;
+    return false;
+}
+
+SceneObject* SceneObject::Root() {
+    SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_ == active) return;
+    bool was = activeInHierarchy();
+    active_ = active;
+    bool now = activeInHierarchy();
+    if (was != now) PropagateActivation(now);
+}
+
+void SceneObject::PropagateActivation(bool nowActive) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (nowActive) {
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+            }
+            if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) {
+                c->enabledCalled_ = true;
+                c->OnEnable();
+                if (!c->started_) World::Get().QueueStart(c);
+            }
+        } else {
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+            // Routines end with their host's deactivation.
+            Scheduler::Get().StopAllFor(c);
+        }
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        SceneObject* child = children_[i].get();
+        if (child->active_) child->PropagateActivation(nowActive);
+    }
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->object_ = this;
+    components_.push_back(std::move(component));
+    if (!activeInHierarchy()) return;  // Awake waits for the first activation
+    c->awoken_ = true;
+    c->Awake();
+    if (c->enabled_ && !c->enabledCalled_ && c->object_ && activeInHierarchy()) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+        World::Get().QueueStart(c);
+    }
+}
+
+// --- rect transform ------------------------------------------------------------
+
+Vector2 SceneObject::rectSize() const {
+    Vector2 parentSize = parent_ ? parent_->rectSize() : Vector2{0, 0};
+    Vector2 span = anchorMax - anchorMin;
+    return Vector2::Scale(parentSize, span) + sizeDelta;
+}
+
+Rect SceneObject::rect() const {
+    Vector2 size = rectSize();
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 SceneObject::AnchorReference() const {
+    if (!parent_) return {0, 0};
+    Rect pr = parent_->rect();
+    Vector2 span = anchorMax - anchorMin;
+    Vector2 at{anchorMin.x + span.x * pivot.x, anchorMin.y + span.y * pivot.y};
+    return {pr.x + pr.width * at.x, pr.y + pr.height * at.y};
+}
+
+Vector3 SceneObject::localPosition() const {
+    Vector2 p = AnchorReference() + anchoredPosition;
+    return {p.x, p.y, positionZ};
+}
+
+void SceneObject::SetLocalPosition(Vector3 position) {
+    anchoredPosition = position.xy() - AnchorReference();
+    positionZ = position.z;
+}
+
+Vector2 SceneObject::offsetMin() const {
+    return anchoredPosition - Vector2::Scale(sizeDelta, pivot);
+}
+
+Vector2 SceneObject::offsetMax() const {
+    return anchoredPosition + Vector2::Scale(sizeDelta, Vector2{1, 1} - pivot);
+}
+
+void SceneObject::SetOffsetMin(Vector2 value) {
+    Vector2 offset = value - offsetMin();
+    sizeDelta -= offset;
+    anchoredPosition += Vector2::Scale(offset, Vector2{1, 1} - pivot);
+}
+
+void SceneObject::SetOffsetMax(Vector2 value) {
+    Vector2 offset = value - offsetMax();
+    sizeDelta += offset;
+    anchoredPosition += Vector2::Scale(offset, pivot);
+}
+
+void SceneObject::SetAnchors(Vector2 min, Vector2 max) {
+    anchorMin = min;
+    anchorMax = max;
+}
+
+void SceneObject::StretchToParent() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    anchoredPosition = {0, 0};
+}
+
+void SceneObject::SetSize(Vector2 size) {
+    Vector2 parentSize = parent_ ? parent_->rectSize() : Vector2{0, 0};
+    sizeDelta = size - Vector2::Scale(parentSize, anchorMax - anchorMin);
+}
+
+SceneObject::Affine SceneObject::Affine::operator*(const Affine& o) const {
+    // (this ∘ o)(p) = this(o(p))
+    Affine r;
+    r.a = a * o.a + c * o.b;
+    r.b = b * o.a + d * o.b;
+    r.c = a * o.c + c * o.d;
+    r.d = b * o.c + d * o.d;
+    r.tx = a * o.tx + c * o.ty + tx;
+    r.ty = b * o.tx + d * o.ty + ty;
+    return r;
+}
+
+bool SceneObject::Affine::Invert(Affine& out) const {
+    float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return false;
+    float inv = 1.0f / det;
+    out.a = d * inv;
+    out.b = -b * inv;
+    out.c = -c * inv;
+    out.d = a * inv;
+    out.tx = -(out.a * tx + out.c * ty);
+    out.ty = -(out.b * tx + out.d * ty);
+    return true;
+}
+
+SceneObject::Affine SceneObject::LocalAffine() const {
+    // Full 3D rotation, projected orthographically onto the screen plane.
+    const Quaternion& q = localRotation;
+    float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
+    float m01 = 2 * (q.x * q.y - q.z * q.w);
+    float m10 = 2 * (q.x * q.y + q.z * q.w);
+    float m11 = 1 - 2 * (q.x * q.x + q.z * q.z);
+    Vector3 p = localPosition();
+    Affine t;
+    t.a = m00 * localScale.x;
+    t.b = m10 * localScale.x;
+    t.c = m01 * localScale.y;
+    t.d = m11 * localScale.y;
+    t.tx = p.x;
+    t.ty = p.y;
+    return t;
+}
+
+SceneObject::Affine SceneObject::LocalToWorld() const {
+    Affine local = LocalAffine();
+    return parent_ ? parent_->LocalToWorld() * local : local;
+}
+
+Vector2 SceneObject::WorldToLocal(Vector2 worldPoint) const {
+    Affine inv;
+    if (!LocalToWorld().Invert(inv)) return {1e30f, 1e30f};
+    return inv.Apply(worldPoint);
+}
+
+bool SceneObject::ContainsWorldPoint(Vector2 worldPoint) const {
+    return rect().Contains(WorldToLocal(worldPoint));
+}
+
+void SceneObject::GetWorldCorners(Vector2 out[4]) const {
+    Rect r = rect();
+    Affine m = LocalToWorld();
+    out[0] = m.Apply({r.x, r.y});
+    out[1] = m.Apply({r.x, r.yMax()});
+    out[2] = m.Apply({r.xMax(), r.yMax()});
+    out[3] = m.Apply({r.xMax(), r.y});
+}
+
+Vector3 SceneObject::position() const {
+    Vector2 p = parent_ ? parent_->LocalToWorld().Apply(localPosition().xy()) : localPosition().xy();
+    return {p.x, p.y, positionZ};
+}
+
+void SceneObject::SetPosition(Vector3 worldPosition) {
+    Vector2 local = parent_ ? parent_->WorldToLocal(worldPosition.xy()) : worldPosition.xy();
+    SetLocalPosition({local.x, local.y, worldPosition.z});
+}
+
+Vector3 SceneObject::lossyScale() const {
+    Vector3 s = localScale;
+    for (const SceneObject* o = parent_; o; o = o->parent_) {
+        s.x *= o->localScale.x;
+        s.y *= o->localScale.y;
+        s.z *= o->localScale.z;
+    }
+    return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#pragma once
+// A node of the scene: name, active flag, parent and ordered children, a rect
+// transform and components. The world owns root nodes; each node owns its
+// children and components. Destroy is deferred to the end of the frame.
+//
+// Rect math follows the usual UI convention, in the parent's local units:
+//   size               = parent size * (anchorMax - anchorMin) + sizeDelta
+//   anchoredPosition   = the pivot's offset from the anchor reference point
+//   localPosition      = the pivot's offset from the parent's pivot
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class World;
+class SceneObject;
+
+// A weak handle to a scene object; compares equal to empty once the node is
+// destroyed.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(std::nullptr_t) {}
+    ObjectRef(SceneObject* object);
+    SceneObject* get() const { return slot_ && slot_->ptr ? static_cast<SceneObject*>(slot_->ptr) : nullptr; }
+    SceneObject* operator->() const { return get(); }
+    SceneObject& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    bool operator==(const ObjectRef& other) const { return get() == other.get(); }
+    bool operator==(const SceneObject* other) const { return get() == other; }
+
+private:
+    std::shared_ptr<detail::LifeSlot> slot_;
+};
+
+class SceneObject {
+public:
+    // Creates a node under parent, or a new root of the world.
+    static SceneObject* Create(std::string name, SceneObject* parent = nullptr);
+    // Deferred to the end of the frame; the node stays usable until then.
+    static void Destroy(SceneObject* object);
+    // Immediate; for teardown only, never from inside the node's own routines.
+    static void DestroyImmediate(SceneObject* object);
+
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    ObjectRef ref() { return ObjectRef(this); }
+    const std::shared_ptr<detail::LifeSlot>& slot() const { return slot_; }
+    bool IsDestroyPending() const { return pendingDestroy_; }
+
+    // --- hierarchy ---
+    SceneObject* parent() const { return parent_; }
+    // Keeps the local values (rect, position, scale) as they are.
+    void SetParent(SceneObject* newParent);
+    std::size_t childCount() const { return children_.size(); }
+    SceneObject* GetChild(std::size_t index) const;
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    // A direct child by name, or a path of names separated by '/'.
+    SceneObject* Find(const std::string& path) const;
+    bool IsChildOf(const SceneObject* ancestor) const;
+    SceneObject* Root();
+
+    // --- activation ---
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // --- components ---
+    template <typename T, typename... Args> T* AddComponent(Args&&... args);
+    template <typename T> T* GetComponent() const;
+    template <typename T> std::vector<T*> GetComponents() const;
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // --- rect transform ---
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 sizeDelta{100, 100};
+    Vector2 anchoredPosition{0, 0};
+    float positionZ = 0;
+    Vector3 localScale{1, 1, 1};
+    Quaternion localRotation{};
+
+    // The size of this rect in its own local units.
+    Vector2 rectSize() const;
+    // The rect relative to its own pivot (x, y = lower-left corner).
+    Rect rect() const;
+    Vector3 localPosition() const;
+    void SetLocalPosition(Vector3 position);
+    Vector2 offsetMin() const;
+    Vector2 offsetMax() const;
+    void SetOffsetMin(Vector2 value);
+    void SetOffsetMax(Vector2 value);
+    // Helpers for the common layouts.
+    void SetAnchors(Vector2 min, Vector2 max);
+    void StretchToParent();  // anchors 0..1, no offsets
+    void SetSize(Vector2 size);  // sizeDelta for the current anchors to give this size
+
+    // World space is the space of root nodes: for a screen canvas, screen pixels
+    // with the origin at the lower-left and y up.
+    Vector3 position() const;  // the pivot in world space
+    void SetPosition(Vector3 worldPosition);
+    Vector3 lossyScale() const;
+    // 2D affine local-to-world: world = (a*x + c*y + tx, b*x + d*y + ty).
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+        Affine operator*(const Affine& o) const;
+        bool Invert(Affine& out) const;
+    };
+    Affine LocalToWorld() const;
+    Vector2 WorldToLocal(Vector2 worldPoint) const;
+    // True if the world point lies inside this rect.
+    bool ContainsWorldPoint(Vector2 worldPoint) const;
+    // The four corners in world space: lower-left, upper-left, upper-right, lower-right.
+    void GetWorldCorners(Vector2 out[4]) const;
+
+private:
+    friend class World;
+    friend class Component;
+    explicit SceneObject(std::string name);
+
+    Vector2 AnchorReference() const;  // anchor reference point relative to the parent's pivot
+    Affine LocalAffine() const;
+    void Attach(std::unique_ptr<Component> component);
+    void PropagateActivation(bool nowActive);
+    void RunDestroyCallbacks();
+    std::unique_ptr<SceneObject> DetachFromParent();
+
+    std::string name_;
+    std::shared_ptr<detail::LifeSlot> slot_;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_ = true;
+    bool pendingDestroy_ = false;
+};
+
+template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+}
+
+template <typename T> T* SceneObject::GetComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <typename T> std::vector<T*> SceneObject::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <typename T> T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& child : children_)
+        if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <typename T> T* SceneObject::GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <typename T> T* Component::GetComponent() const {
+    return object_ ? object_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine

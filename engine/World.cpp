@@ -1,0 +1,141 @@
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include "engine/Routine.h"
+#include "engine/Statics.h"
+#include "engine/Time.h"
+#include "engine/UI.h"
+
+namespace engine {
+namespace {
+const bool kReset = Statics::Register([] { World::Get().Clear(); });
+}
+
+World& World::Get() {
+    static World* world = new World();  // outlives every static that may touch it
+    return *world;
+}
+
+void World::AddRoot(std::unique_ptr<SceneObject> root) {
+    root->parent_ = nullptr;
+    roots_.push_back(std::move(root));
+}
+
+std::unique_ptr<SceneObject> World::TakeRoot(SceneObject* root) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == root; });
+    if (it == roots_.end()) return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    roots_.erase(it);
+    return owned;
+}
+
+void World::QueueStart(Component* c) { pendingStart_.emplace_back(c); }
+void World::QueueDestroy(SceneObject* o) { destroyObjects_.emplace_back(o); }
+void World::QueueDestroy(Component* c) { destroyComponents_.emplace_back(c); }
+
+void World::Tick(double unscaledDt) {
+    Time::BeginFrame(unscaledDt);
+    for (auto* root : RootsInDrawOrder())
+        if (auto* scaler = root->GetComponent<CanvasScaler>()) scaler->Apply();
+    pointers_.Dispatch();
+    RunStarts();
+    RunUpdates();
+    Scheduler::Get().Tick();
+    RunDestroys();
+}
+
+void World::RunStarts() {
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : pending) {
+        Component* c = ref.get();
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void World::CollectUpdatable(SceneObject* o, std::vector<Component*>& out) const {
+    if (!o->active_) return;
+    for (auto& c : o->components_)
+        if (c->enabled_ && c->started_) out.push_back(c.get());
+    for (auto& child : o->children_) CollectUpdatable(child.get(), out);
+}
+
+void World::RunUpdates() {
+    // Destroy is deferred, so these pointers stay valid for the whole phase;
+    // activity is checked again because an earlier Update may change it.
+    auto& list = updateScratch_;
+    list.clear();
+    for (auto& root : roots_) CollectUpdatable(root.get(), list);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]->isActiveAndEnabled()) list[i]->Update();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]->isActiveAndEnabled()) list[i]->LateUpdate();
+    list.clear();
+}
+
+void World::RunDestroys() {
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        auto components = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c) continue;
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+            Scheduler::Get().StopAllFor(c);
+            if (c->awoken_) c->OnDestroy();
+            SceneObject* o = c->object_;
+            auto& list = o->components_;
+            auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+        auto objects = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (auto& ref : objects)
+            if (SceneObject* o = ref.get()) SceneObject::DestroyImmediate(o);
+    }
+}
+
+std::vector<SceneObject*> World::RootsInDrawOrder() const {
+    std::vector<SceneObject*> out;
+    out.reserve(roots_.size());
+    for (auto& r : roots_) out.push_back(r.get());
+    std::stable_sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) {
+        auto* ca = a->GetComponent<Canvas>();
+        auto* cb = b->GetComponent<Canvas>();
+        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
+    });
+    return out;
+}
+
+SceneObject* World::Find(const std::string& path) const {
+    std::size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& root : roots_) {
+        if (root->name() != head) continue;
+        if (slash == std::string::npos) return root.get();
+        if (auto* found = root->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+bool World::HasActiveWork() const {
+    return Scheduler::Get().RunningCount() > 0 || !pendingStart_.empty() || !destroyObjects_.empty() ||
+           !destroyComponents_.empty() || pointers_.HasQueued() || pointers_.AnyPressed();
+}
+
+void World::Clear() {
+    pointers_.Clear();
+    while (!roots_.empty()) SceneObject::DestroyImmediate(roots_.back().get());
+    pendingStart_.clear();
+    destroyObjects_.clear();
+    destroyComponents_.clear();
+    Scheduler::Get().Clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <cmath>
+
+#include "engine/PlatformInfo.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+
+namespace platform {
+
+using engine::PointerAction;
+using engine::World;
+
+HeadlessPlatform::HeadlessPlatform(int screenWidth, int screenHeight) {
+    SetScreenSize(screenWidth, screenHeight);
+    engine::PlatformInfo::SetPlatformName("Linux");
+}
+
+void HeadlessPlatform::SetScreenSize(int width, int height) { engine::Screen::SetSize(width, height); }
+
+void HeadlessPlatform::StepFrame() { World::Get().Tick(kStep); }
+
+void HeadlessPlatform::StepFrames(int n) {
+    for (int i = 0; i < n; ++i) StepFrame();
+}
+
+void HeadlessPlatform::StepSeconds(double seconds) {
+    int frames = static_cast<int>(std::ceil(seconds / kStep - 1e-6));
+    StepFrames(frames);
+}
+
+void HeadlessPlatform::Press(engine::Vector2 p, int id) { World::Get().pointers().Queue({PointerAction::Press, id, p}); }
+void HeadlessPlatform::Move(engine::Vector2 p, int id) { World::Get().pointers().Queue({PointerAction::Move, id, p}); }
+void HeadlessPlatform::Release(engine::Vector2 p, int id) {
+    World::Get().pointers().Queue({PointerAction::Release, id, p});
+}
+
+void HeadlessPlatform::Tap(engine::Vector2 p, int id) {
+    Press(p, id);
+    StepFrame();
+    Release(p, id);
+    StepFrame();
+}
+
+}  // namespace platform

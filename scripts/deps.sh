@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, and only those that are
+# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window)
+set -euo pipefail
+
+declare -A GROUPS_PKGS=(
+  [build]="cmake g++ make pkg-config"
+  [test]="libgtest-dev libgmock-dev"
+  [bench]="libbenchmark-dev"
+  [window]=""
+)
+
+wanted=()
+for group in "$@"; do
+  if [[ -z "${GROUPS_PKGS[$group]+set}" ]]; then
+    echo "deps.sh: unknown package group '$group'" >&2
+    exit 2
+  fi
+  for pkg in ${GROUPS_PKGS[$group]}; do wanted+=("$pkg"); done
+done
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
