@@ -1,0 +1,26 @@
+#include "flow/GameModel.h"
+
+#include "engine/Statics.h"
+
+namespace game {
+
+std::shared_ptr<PlayerData> GameModel::loadedPlayerData;
+
+namespace {
+const bool kReset = engine::Statics::Register([] { GameModel::SetPlayerData(nullptr); });
+}  // namespace
+
+std::shared_ptr<PlayerData> GameModel::GetPlayerData() {
+    if (!loadedPlayerData) loadedPlayerData = std::make_shared<PlayerData>();
+    return loadedPlayerData;
+}
+
+void GameModel::SetPlayerData(std::shared_ptr<PlayerData> data) { loadedPlayerData = std::move(data); }
+
+std::shared_ptr<GameSessionData> GameModel::gameSession() { return GetPlayerData()->gameSession; }
+
+void GameModel::SetGameSession(std::shared_ptr<GameSessionData> session) {
+    GetPlayerData()->gameSession = std::move(session);
+}
+
+}  // namespace game
