@@ -32,4 +32,26 @@ public:
     virtual engine::Vector2 GetPreLastPosition() const = 0;
 };
 
+// The part every record has in common: its name, its hit targets and the
+// game clock at its creation.
+class UserInputRecord : public IUserInputData {
+public:
+    UserInputRecord();
+
+    const std::string& type() const override { return type_; }
+    void SetType(std::string type) override { type_ = std::move(type); }
+    engine::ObjectRef target2D() const override { return target2D_; }
+    void SetTarget2D(engine::ObjectRef target) override { target2D_ = target; }
+    engine::ObjectRef target3D() const override { return target3D_; }
+    void SetTarget3D(engine::ObjectRef target) override { target3D_ = target; }
+    float time() const override { return time_; }
+    void SetTime(float time) override { time_ = time; }
+
+protected:
+    std::string type_;
+    float time_ = 0;
+    engine::ObjectRef target2D_;
+    engine::ObjectRef target3D_;
+};
+
 }  // namespace game
