@@ -17,7 +17,11 @@
 namespace engine {
 namespace {
 std::string g_override;
-const bool kReset = Statics::Register([] { g_override.clear(); });
+bool g_failBeforeRename = false;
+const bool kReset = Statics::Register([] {
+    g_override.clear();
+    g_failBeforeRename = false;
+});
 
 std::string DefaultPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/dyeworks";
@@ -36,6 +40,7 @@ std::string DataFolder::Path() {
 
 void DataFolder::SetOverride(std::string dir) { g_override = std::move(dir); }
 void DataFolder::ClearOverride() { g_override.clear(); }
+void DataFolder::SetFailBeforeRenameForTests(bool fail) { g_failBeforeRename = fail; }
 
 bool DataFolder::WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
     auto fail = [&](const std::string& what) {
@@ -62,6 +67,10 @@ bool DataFolder::WriteFileAtomically(const std::string& path, const std::string&
         return fail("fsync " + tmp);
     }
     ::close(fd);
+    if (g_failBeforeRename) {
+        errno = EIO;
+        return fail("interrupted before renaming " + tmp);
+    }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return fail("rename " + tmp);

@@ -16,6 +16,9 @@ public:
     // complete content: a sibling temporary file, flushed, then renamed.
     static bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
     static bool ReadFile(const std::string& path, std::string& out);
+    // Tests simulate a crash between the write and the rename with this: when
+    // it returns true, WriteFileAtomically stops there and reports a failure.
+    static void SetFailBeforeRenameForTests(bool fail);
     static bool Exists(const std::string& path);
 };
 

@@ -1,6 +1,7 @@
 #include "flow/GameModel.h"
 
 #include "engine/Statics.h"
+#include "persistence/StorageManager.h"
 
 namespace game {
 
@@ -11,9 +12,11 @@ const bool kReset = engine::Statics::Register([] { GameModel::SetPlayerData(null
 }  // namespace
 
 std::shared_ptr<PlayerData> GameModel::GetPlayerData() {
-    if (!loadedPlayerData) loadedPlayerData = std::make_shared<PlayerData>();
+    if (!loadedPlayerData) RefreshPlayerData();
     return loadedPlayerData;
 }
+
+void GameModel::RefreshPlayerData() { loadedPlayerData = StorageManager::ReadPlayerData(); }
 
 void GameModel::SetPlayerData(std::shared_ptr<PlayerData> data) { loadedPlayerData = std::move(data); }
 

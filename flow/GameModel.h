@@ -13,9 +13,9 @@ class GameModel {
 public:
     static constexpr GameBuild GAME_BUILD = GameBuild::Release;
 
-    // Loaded on first call and kept. Until the save store reads the file, a
-    // first call starts from fresh player data, which is what a missing file gives.
+    // Read from the save file on first call and kept.
     static std::shared_ptr<PlayerData> GetPlayerData();
+    static void RefreshPlayerData();
     static void SetPlayerData(std::shared_ptr<PlayerData> data);
 
     // The current session, the loaded player data's own.

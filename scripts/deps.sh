@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, and only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window)
+# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window fuzz)
 set -euo pipefail
 
 declare -A GROUPS_PKGS=(
   [build]="cmake g++ make pkg-config"
   [test]="libgtest-dev libgmock-dev"
   [bench]="libbenchmark-dev"
+  [fuzz]="clang libclang-rt-14-dev"
   [window]=""
 )
 

@@ -1,0 +1,435 @@
+#include "persistence/Nrbf.h"
+
+#include <cstring>
+#include <limits>
+#include <set>
+
+namespace game::nrbf {
+
+const Value* Object::Member(const std::string& name) const {
+    for (auto& [n, v] : members)
+        if (n == name) return &v;
+    return nullptr;
+}
+
+const Object* Graph::Find(std::int32_t id) const {
+    auto it = objects.find(id);
+    return it == objects.end() ? nullptr : &it->second;
+}
+
+void ByteWriter::I32(std::int32_t v) {
+    auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>(u >> (8 * i)));
+}
+
+void ByteWriter::F32(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    I32(static_cast<std::int32_t>(u));
+}
+
+void ByteWriter::String(const std::string& s) {
+    auto n = static_cast<std::uint32_t>(s.size());
+    do {
+        std::uint8_t b = n & 0x7F;
+        n >>= 7;
+        if (n) b |= 0x80;
+        U8(b);
+    } while (n);
+    out_ += s;
+}
+
+namespace {
+
+struct MemberType {
+    BinaryType binary = BinaryType::Object;
+    PrimitiveType primitive = PrimitiveType::Null;
+};
+
+struct ClassMeta {
+    std::string name;
+    std::vector<std::string> memberNames;
+    std::vector<MemberType> types;
+    bool typed = false;
+};
+
+class DecodeError {
+public:
+    explicit DecodeError(std::string m) : message(std::move(m)) {}
+    std::string message;
+};
+
+class Reader {
+public:
+    explicit Reader(const std::string& b) : bytes_(b) {}
+    std::size_t remaining() const { return bytes_.size() - pos_; }
+    std::size_t position() const { return pos_; }
+
+    std::uint8_t U8() {
+        Need(1);
+        return static_cast<std::uint8_t>(bytes_[pos_++]);
+    }
+    std::uint64_t Unsigned(int size) {
+        Need(static_cast<std::size_t>(size));
+        std::uint64_t v = 0;
+        for (int i = 0; i < size; ++i) v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
+        pos_ += static_cast<std::size_t>(size);
+        return v;
+    }
+    std::int32_t I32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Unsigned(4))); }
+    std::string String() {
+        std::uint32_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            if (shift > 28) throw DecodeError("string length is malformed");
+            std::uint8_t b = U8();
+            length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) break;
+        }
+        if (length > std::numeric_limits<std::int32_t>::max()) throw DecodeError("string length is too large");
+        Need(length);
+        std::string s = bytes_.substr(pos_, length);
+        pos_ += length;
+        return s;
+    }
+    void Need(std::size_t n) const {
+        if (remaining() < n) throw DecodeError("end of stream reached before the message end");
+    }
+
+private:
+    const std::string& bytes_;
+    std::size_t pos_ = 0;
+};
+
+int FixedSize(PrimitiveType t) {
+    switch (t) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Double:
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime: return 8;
+        default: return 0;  // variable or not a value
+    }
+}
+
+PrimitiveType ReadPrimitiveType(Reader& r) {
+    auto t = static_cast<PrimitiveType>(r.U8());
+    switch (t) {
+        case PrimitiveType::Boolean: case PrimitiveType::Byte: case PrimitiveType::Char:
+        case PrimitiveType::Decimal: case PrimitiveType::Double: case PrimitiveType::Int16:
+        case PrimitiveType::Int32: case PrimitiveType::Int64: case PrimitiveType::SByte:
+        case PrimitiveType::Single: case PrimitiveType::TimeSpan: case PrimitiveType::DateTime:
+        case PrimitiveType::UInt16: case PrimitiveType::UInt32: case PrimitiveType::UInt64:
+        case PrimitiveType::String:
+            return t;
+        default: throw DecodeError("unknown primitive type " + std::to_string(static_cast<int>(t)));
+    }
+}
+
+Value ReadPrimitive(Reader& r, PrimitiveType t) {
+    switch (t) {
+        case PrimitiveType::Boolean: return r.U8() != 0;
+        case PrimitiveType::Byte: return static_cast<std::uint64_t>(r.U8());
+        case PrimitiveType::SByte: return static_cast<std::int64_t>(static_cast<std::int8_t>(r.U8()));
+        case PrimitiveType::Int16: return static_cast<std::int64_t>(static_cast<std::int16_t>(r.Unsigned(2)));
+        case PrimitiveType::UInt16: return r.Unsigned(2);
+        case PrimitiveType::Int32: return static_cast<std::int64_t>(r.I32());
+        case PrimitiveType::UInt32: return r.Unsigned(4);
+        case PrimitiveType::Int64:
+        case PrimitiveType::TimeSpan: return static_cast<std::int64_t>(r.Unsigned(8));
+        case PrimitiveType::UInt64:
+        case PrimitiveType::DateTime: return r.Unsigned(8);
+        case PrimitiveType::Single: {
+            auto u = static_cast<std::uint32_t>(r.Unsigned(4));
+            float f;
+            std::memcpy(&f, &u, 4);
+            return f;
+        }
+        case PrimitiveType::Double: {
+            std::uint64_t u = r.Unsigned(8);
+            double d;
+            std::memcpy(&d, &u, 8);
+            return d;
+        }
+        case PrimitiveType::Char: {
+            std::uint8_t lead = r.U8();
+            int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+            if (extra < 0) throw DecodeError("malformed UTF-8 char");
+            std::string s(1, static_cast<char>(lead));
+            for (int i = 0; i < extra; ++i) s += static_cast<char>(r.U8());
+            return s;
+        }
+        case PrimitiveType::Decimal:
+        case PrimitiveType::String: return r.String();
+        case PrimitiveType::Null: break;
+    }
+    throw DecodeError("primitive type is not a value");
+}
+
+// The decoder keeps its own stack of open containers instead of recursing,
+// so deeply nested input cannot exhaust the call stack.
+class Decoder {
+public:
+    explicit Decoder(const std::string& bytes) : r_(bytes) {}
+
+    Graph Run() {
+        if (r_.remaining() == 0) throw DecodeError("serializationStream supports seeking, but its length is 0");
+        if (static_cast<RecordType>(r_.U8()) != RecordType::SerializedStreamHeader)
+            throw DecodeError("the stream does not start with a serialization header");
+        graph_.rootId = r_.I32();
+        r_.I32();  // header id
+        std::int32_t major = r_.I32(), minor = r_.I32();
+        if (major != 1 || minor != 0) throw DecodeError("unsupported format version");
+        for (;;) {
+            if (stack_.empty()) {
+                auto type = static_cast<RecordType>(r_.U8());
+                if (type == RecordType::MessageEnd) break;
+                Value v = ReadRecordValue(type, false);
+                if (!std::holds_alternative<Ref>(v)) throw DecodeError("a top-level record holds no object");
+            } else {
+                Step();
+            }
+        }
+        if (!graph_.Find(graph_.rootId)) throw DecodeError("the root object is missing");
+        return std::move(graph_);
+    }
+
+private:
+    struct Frame {
+        std::int32_t id;
+        const ClassMeta* meta = nullptr;  // classes
+        std::size_t next = 0;             // member index, or element index for arrays
+        std::int64_t length = 0;          // arrays
+        bool primitiveElements = false;
+        PrimitiveType elementType = PrimitiveType::Null;
+    };
+
+    // Reads the next member or element of the innermost open container.
+    void Step() {
+        Frame& f = stack_.back();
+        const std::int32_t id = f.id;
+        if (f.meta) {
+            if (f.next >= f.meta->memberNames.size()) {
+                stack_.pop_back();
+                return;
+            }
+            const std::size_t i = f.next++;
+            const ClassMeta* meta = f.meta;  // `f` may dangle once a nested record opens a frame
+            Value v;
+            if (meta->typed && meta->types[i].binary == BinaryType::Primitive)
+                v = ReadPrimitive(r_, meta->types[i].primitive);
+            else
+                v = ReadRecordValue(static_cast<RecordType>(r_.U8()), false);
+            graph_.objects[id].members.emplace_back(meta->memberNames[i], std::move(v));
+            return;
+        }
+        const auto index = static_cast<std::int64_t>(f.next);
+        if (index >= f.length) {
+            stack_.pop_back();
+            return;
+        }
+        if (f.primitiveElements) {
+            f.next++;
+            Value v = ReadPrimitive(r_, f.elementType);
+            graph_.objects[id].elements.emplace(index, std::move(v));
+            return;
+        }
+        auto type = static_cast<RecordType>(r_.U8());
+        if (type == RecordType::ObjectNullMultiple256 || type == RecordType::ObjectNullMultiple) {
+            std::int64_t count = type == RecordType::ObjectNullMultiple256 ? r_.U8() : r_.I32();
+            if (count < 1 || count > f.length - index) throw DecodeError("a run of nulls overruns its array");
+            f.next += static_cast<std::size_t>(count);
+            return;
+        }
+        f.next++;
+        Value v = ReadRecordValue(type, true);
+        if (!std::holds_alternative<Null>(v)) graph_.objects[id].elements.emplace(index, std::move(v));
+    }
+
+    std::int32_t NewObject(Object::Kind kind) {
+        std::int32_t id = r_.I32();
+        if (id == 0 || graph_.objects.count(id)) throw DecodeError("object id " + std::to_string(id) + " is used twice or is zero");
+        graph_.objects[id].kind = kind;
+        return id;
+    }
+
+    void ReadClassInfo(ClassMeta& meta, std::int32_t& id) {
+        id = NewObject(Object::Kind::Class);
+        meta.name = r_.String();
+        std::int32_t count = r_.I32();
+        if (count < 0 || static_cast<std::size_t>(count) > r_.remaining()) throw DecodeError("member count is out of range");
+        for (std::int32_t i = 0; i < count; ++i) meta.memberNames.push_back(r_.String());
+    }
+
+    void ReadMemberTypes(ClassMeta& meta) {
+        meta.typed = true;
+        meta.types.resize(meta.memberNames.size());
+        for (auto& t : meta.types) {
+            auto b = r_.U8();
+            if (b > 7) throw DecodeError("unknown member type " + std::to_string(b));
+            t.binary = static_cast<BinaryType>(b);
+        }
+        for (auto& t : meta.types) {
+            switch (t.binary) {
+                case BinaryType::Primitive:
+                case BinaryType::PrimitiveArray:
+                    t.primitive = ReadPrimitiveType(r_);
+                    if (t.binary == BinaryType::Primitive && t.primitive == PrimitiveType::String)
+                        throw DecodeError("a string member typed as a primitive");
+                    break;
+                case BinaryType::SystemClass: r_.String(); break;
+                case BinaryType::Class:
+                    r_.String();
+                    r_.I32();
+                    break;
+                default: break;
+            }
+        }
+    }
+
+    Value StartClass(const ClassMeta* meta, std::int32_t id) {
+        graph_.objects[id].className = meta->name;
+        stack_.push_back(Frame{id, meta});
+        return Ref{id};
+    }
+
+    void ReadLibrary() {
+        std::int32_t id = r_.I32();
+        r_.String();
+        if (!libraries_.insert(id).second) throw DecodeError("library id used twice");
+    }
+
+    Value StartArray(std::int32_t id, std::int64_t length, bool primitive, PrimitiveType type) {
+        Object& o = graph_.objects[id];
+        o.length = length;
+        if (primitive) {
+            int size = FixedSize(type);
+            std::uint64_t need = static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(size ? size : 1);
+            if (need > r_.remaining()) throw DecodeError("array is longer than the stream");
+        }
+        if (length > 0) {
+            Frame f{id};
+            f.length = length;
+            f.primitiveElements = primitive;
+            f.elementType = type;
+            stack_.push_back(f);
+        }
+        return Ref{id};
+    }
+
+    Value ReadRecordValue(RecordType type, bool inArray) {
+        switch (type) {
+            case RecordType::ObjectNull: return Null{};
+            case RecordType::MemberReference: return Ref{r_.I32()};
+            case RecordType::MemberPrimitiveTyped: return ReadPrimitive(r_, ReadPrimitiveType(r_));
+            case RecordType::BinaryLibrary:
+                ReadLibrary();
+                return ReadRecordValue(static_cast<RecordType>(r_.U8()), inArray);
+            case RecordType::BinaryObjectString: {
+                std::int32_t id = NewObject(Object::Kind::String);
+                graph_.objects[id].text = r_.String();
+                return Ref{id};
+            }
+            case RecordType::ClassWithId: {
+                std::int32_t id = NewObject(Object::Kind::Class);
+                std::int32_t metaId = r_.I32();
+                auto it = metas_.find(metaId);
+                if (it == metas_.end()) throw DecodeError("class metadata " + std::to_string(metaId) + " not found");
+                return StartClass(&it->second, id);
+            }
+            case RecordType::SystemClassWithMembers:
+            case RecordType::ClassWithMembers:
+            case RecordType::SystemClassWithMembersAndTypes:
+            case RecordType::ClassWithMembersAndTypes: {
+                ClassMeta meta;
+                std::int32_t id;
+                ReadClassInfo(meta, id);
+                if (type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes)
+                    ReadMemberTypes(meta);
+                if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
+                    std::int32_t library = r_.I32();
+                    if (!libraries_.count(library)) throw DecodeError("library " + std::to_string(library) + " not found");
+                }
+                auto& stored = metas_[id] = std::move(meta);
+                return StartClass(&stored, id);
+            }
+            case RecordType::BinaryArray: {
+                std::int32_t id = NewObject(Object::Kind::Array);
+                std::uint8_t arrayType = r_.U8();
+                if (arrayType > 5) throw DecodeError("unknown array type");
+                std::int32_t rank = r_.I32();
+                if (rank < 1 || rank > 32) throw DecodeError("array rank is out of range");
+                std::int64_t total = 1;
+                for (std::int32_t i = 0; i < rank; ++i) {
+                    std::int32_t len = r_.I32();
+                    if (len < 0) throw DecodeError("negative array length");
+                    total *= len;
+                    if (total > std::numeric_limits<std::int32_t>::max()) throw DecodeError("array is too large");
+                }
+                if (arrayType >= 3)
+                    for (std::int32_t i = 0; i < rank; ++i) r_.I32();
+                auto b = r_.U8();
+                if (b > 7) throw DecodeError("unknown array element type");
+                MemberType t{static_cast<BinaryType>(b)};
+                if (t.binary == BinaryType::Primitive || t.binary == BinaryType::PrimitiveArray) t.primitive = ReadPrimitiveType(r_);
+                if (t.binary == BinaryType::SystemClass) r_.String();
+                if (t.binary == BinaryType::Class) {
+                    r_.String();
+                    r_.I32();
+                }
+                bool primitive = t.binary == BinaryType::Primitive;
+                if (primitive && t.primitive == PrimitiveType::String) primitive = false;
+                return StartArray(id, total, primitive, t.primitive);
+            }
+            case RecordType::ArraySinglePrimitive: {
+                std::int32_t id = NewObject(Object::Kind::Array);
+                std::int32_t length = r_.I32();
+                if (length < 0) throw DecodeError("negative array length");
+                PrimitiveType t = ReadPrimitiveType(r_);
+                return StartArray(id, length, t != PrimitiveType::String, t);
+            }
+            case RecordType::ArraySingleObject:
+            case RecordType::ArraySingleString: {
+                std::int32_t id = NewObject(Object::Kind::Array);
+                std::int32_t length = r_.I32();
+                if (length < 0) throw DecodeError("negative array length");
+                return StartArray(id, length, false, PrimitiveType::Null);
+            }
+            case RecordType::ObjectNullMultiple256:
+            case RecordType::ObjectNullMultiple:
+                (void)inArray;
+                throw DecodeError("a run of nulls outside an array");
+            default: break;
+        }
+        throw DecodeError("unexpected record type " + std::to_string(static_cast<int>(type)) + " at byte " +
+                          std::to_string(r_.position() - 1));
+    }
+
+    Reader r_;
+    Graph graph_;
+    std::map<std::int32_t, ClassMeta> metas_;
+    std::vector<Frame> stack_;
+    std::set<std::int32_t> libraries_;
+};
+
+}  // namespace
+
+std::optional<Graph> Decode(const std::string& bytes, std::string& error) {
+    try {
+        return Decoder(bytes).Run();
+    } catch (const DecodeError& e) {
+        error = e.message;
+    } catch (const std::bad_alloc&) {
+        error = "the stream asks for more memory than it can justify";
+    }
+    return std::nullopt;
+}
+
+}  // namespace game::nrbf

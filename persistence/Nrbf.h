@@ -1,0 +1,96 @@
+#pragma once
+// A reader and a byte writer for the .NET binary object-graph format
+// (MS-NRBF), which the saved game uses. The reader decodes any valid stream
+// into a neutral graph of objects; mapping it onto game records is the saved
+// game's job. It is written for hostile input: every length is checked
+// against the bytes left, runs of nulls are never expanded, and nothing
+// recurses on the input.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace game::nrbf {
+
+// Record types of the format.
+enum class RecordType : std::uint8_t {
+    SerializedStreamHeader = 0,
+    ClassWithId = 1,
+    SystemClassWithMembers = 2,
+    ClassWithMembers = 3,
+    SystemClassWithMembersAndTypes = 4,
+    ClassWithMembersAndTypes = 5,
+    BinaryObjectString = 6,
+    BinaryArray = 7,
+    MemberPrimitiveTyped = 8,
+    MemberReference = 9,
+    ObjectNull = 10,
+    MessageEnd = 11,
+    BinaryLibrary = 12,
+    ObjectNullMultiple256 = 13,
+    ObjectNullMultiple = 14,
+    ArraySinglePrimitive = 15,
+    ArraySingleObject = 16,
+    ArraySingleString = 17,
+};
+
+enum class BinaryType : std::uint8_t {
+    Primitive = 0, String = 1, Object = 2, SystemClass = 3, Class = 4,
+    ObjectArray = 5, StringArray = 6, PrimitiveArray = 7,
+};
+
+enum class PrimitiveType : std::uint8_t {
+    Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8, Int64 = 9,
+    SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14, UInt32 = 15, UInt64 = 16,
+    Null = 17, String = 18,
+};
+
+struct Null {};
+struct Ref {
+    std::int32_t id;
+};
+// A member or element value: null, a primitive, inline text (chars and
+// decimals), or a reference to an object of the graph.
+using Value = std::variant<Null, bool, std::int64_t, std::uint64_t, double, float, std::string, Ref>;
+
+struct Object {
+    enum class Kind { Class, Array, String } kind = Kind::Class;
+    std::string className;  // for classes
+    std::vector<std::pair<std::string, Value>> members;
+    // Arrays: the declared length and the non-null slots only, by index, so
+    // a run of a billion nulls costs nothing.
+    std::int64_t length = 0;
+    std::map<std::int64_t, Value> elements;
+    std::string text;  // for strings
+
+    const Value* Member(const std::string& name) const;
+};
+
+struct Graph {
+    std::int32_t rootId = 0;
+    std::map<std::int32_t, Object> objects;
+    const Object* Find(std::int32_t id) const;
+};
+
+// The decoded graph, or nothing with `error` set to what was wrong.
+std::optional<Graph> Decode(const std::string& bytes, std::string& error);
+
+// Little-endian building blocks for writing a stream by hand.
+class ByteWriter {
+public:
+    void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+    void Record(RecordType t) { U8(static_cast<std::uint8_t>(t)); }
+    void I32(std::int32_t v);
+    void F32(float v);
+    void Bool(bool v) { U8(v ? 1 : 0); }
+    // A length-prefixed UTF-8 string: 7-bit encoded length, then the bytes.
+    void String(const std::string& s);
+    const std::string& bytes() const { return out_; }
+
+private:
+    std::string out_;
+};
+
+}  // namespace game::nrbf

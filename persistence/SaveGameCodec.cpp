@@ -1,0 +1,487 @@
+#include "persistence/SaveGameCodec.h"
+
+#include <deque>
+#include <map>
+#include <set>
+#include <variant>
+
+#include "persistence/Nrbf.h"
+
+namespace game {
+namespace {
+
+using nrbf::BinaryType;
+using nrbf::ByteWriter;
+using nrbf::PrimitiveType;
+using nrbf::RecordType;
+
+const std::string kListClassPrefix = "System.Collections.Generic.List`1[[CardData, ";
+
+std::string ListClassName() {
+    return kListClassPrefix + SAVE_LIBRARY_NAME + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null]]";
+}
+
+// A .NET list grows its storage to 4, then doubles; an empty list shares one
+// empty array. The file records that capacity, so we keep to the same rule.
+std::int32_t CapacityFor(std::size_t size) {
+    if (size == 0) return 0;
+    std::size_t capacity = 4;
+    while (capacity < size) capacity *= 2;
+    return static_cast<std::int32_t>(capacity);
+}
+
+// ---------------------------------------------------------------------------
+// Writing: breadth first from the root, ids handed out in the order things
+// are first met, the first object of each class with its full metadata.
+class Encoder {
+public:
+    std::string Run(const PlayerData& root) {
+        out_.Record(RecordType::SerializedStreamHeader);
+        out_.I32(1);
+        out_.I32(-1);
+        out_.I32(1);
+        out_.I32(0);
+        nextId_ = 2;  // the root is 1
+        queue_.push_back({Kind::Player, &root, 1});
+        while (!queue_.empty()) {
+            Item item = queue_.front();
+            queue_.pop_front();
+            WriteObject(item);
+        }
+        out_.Record(RecordType::MessageEnd);
+        return out_.bytes();
+    }
+
+private:
+    enum class Kind { Player, Session, List, Array, Card, Sides };
+    struct Item {
+        Kind kind;
+        const void* object;
+        std::int32_t id;
+    };
+
+    std::int32_t Library() {
+        if (libraryId_ == 0) {
+            libraryId_ = nextId_++;
+            out_.Record(RecordType::BinaryLibrary);
+            out_.I32(libraryId_);
+            out_.String(SAVE_LIBRARY_NAME);
+        }
+        return libraryId_;
+    }
+
+    // A reference to an object, queueing it the first time it is met.
+    void Reference(Kind kind, const void* object) {
+        if (!object) {
+            out_.Record(RecordType::ObjectNull);
+            return;
+        }
+        auto key = std::make_pair(kind, object);
+        auto it = ids_.find(key);
+        std::int32_t id;
+        if (it == ids_.end()) {
+            id = nextId_++;
+            ids_[key] = id;
+            queue_.push_back({kind, object, id});
+        } else {
+            id = it->second;
+        }
+        out_.Record(RecordType::MemberReference);
+        out_.I32(id);
+    }
+
+    struct Member {
+        Member(const char* n, BinaryType t, PrimitiveType p = PrimitiveType::Null, std::string c = {})
+            : name(n), type(t), primitive(p), className(std::move(c)) {}
+        const char* name;
+        BinaryType type;
+        PrimitiveType primitive;
+        std::string className;  // Class and SystemClass members
+    };
+
+    // The class record: full metadata the first time, a ClassWithId after.
+    void ClassHeader(const std::string& className, std::int32_t id, const std::vector<Member>& members, bool system) {
+        auto it = metadata_.find(className);
+        if (it != metadata_.end()) {
+            out_.Record(RecordType::ClassWithId);
+            out_.I32(id);
+            out_.I32(it->second);
+            return;
+        }
+        std::int32_t library = 0;
+        bool needsLibrary = !system;
+        for (auto& m : members)
+            if (m.type == BinaryType::Class) needsLibrary = true;
+        if (needsLibrary) library = Library();
+        metadata_[className] = id;
+        out_.Record(system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
+        out_.I32(id);
+        out_.String(className);
+        out_.I32(static_cast<std::int32_t>(members.size()));
+        for (auto& m : members) out_.String(m.name);
+        for (auto& m : members) out_.U8(static_cast<std::uint8_t>(m.type));
+        for (auto& m : members) {
+            if (m.type == BinaryType::Primitive) out_.U8(static_cast<std::uint8_t>(m.primitive));
+            if (m.type == BinaryType::SystemClass) out_.String(m.className);
+            if (m.type == BinaryType::Class) {
+                out_.String(m.className);
+                out_.I32(library);
+            }
+        }
+        if (!system) out_.I32(library);
+    }
+
+    void UpgradeEffectRecord(UpgradeEffect effect) {
+        ClassHeader("UpgradeEffect", nextId_++, {{"value__", BinaryType::Primitive, PrimitiveType::Int32}}, false);
+        out_.I32(static_cast<std::int32_t>(effect));
+    }
+
+    void String(const std::string& s) {
+        auto it = strings_.find(s);
+        if (it != strings_.end()) {
+            out_.Record(RecordType::MemberReference);
+            out_.I32(it->second);
+            return;
+        }
+        std::int32_t id = nextId_++;
+        strings_[s] = id;
+        out_.Record(RecordType::BinaryObjectString);
+        out_.I32(id);
+        out_.String(s);
+    }
+
+    void WriteObject(const Item& item) {
+        switch (item.kind) {
+            case Kind::Player: {
+                auto& p = *static_cast<const PlayerData*>(item.object);
+                ClassHeader("PlayerData", item.id,
+                            {{"gameSession", BinaryType::Class, PrimitiveType::Null, "GameSessionData"},
+                             {"selectedUpgrade", BinaryType::Class, PrimitiveType::Null, "UpgradeEffect"}},
+                            false);
+                Reference(Kind::Session, p.gameSession.get());
+                UpgradeEffectRecord(p.selectedUpgrade);
+                break;
+            }
+            case Kind::Session: {
+                auto& s = *static_cast<const GameSessionData*>(item.object);
+                std::vector<Member> members;
+                for (const char* n : {"gameId", "gameModeValue", "level", "startingLevel", "cardsPlaced", "slidesUsed",
+                                      "leveledUpCount", "highestLevelUp", "allTimeHighestLevel"})
+                    members.push_back({n, BinaryType::Primitive, PrimitiveType::Int32});
+                members.push_back({"cardsList", BinaryType::SystemClass, PrimitiveType::Null, ListClassName()});
+                members.push_back({"pipelineList", BinaryType::SystemClass, PrimitiveType::Null, ListClassName()});
+                members.push_back({"upgradeEffect", BinaryType::Class, PrimitiveType::Null, "UpgradeEffect"});
+                ClassHeader("GameSessionData", item.id, members, false);
+                for (int v : {s.gameId, s.gameModeValue, s.level, s.startingLevel, s.cardsPlaced, s.slidesUsed,
+                              s.leveledUpCount, s.highestLevelUp, s.allTimeHighestLevel})
+                    out_.I32(v);
+                Reference(Kind::List, s.cardsList.get());
+                Reference(Kind::List, s.pipelineList.get());
+                UpgradeEffectRecord(s.upgradeEffect);
+                break;
+            }
+            case Kind::List: {
+                auto& list = *static_cast<const CardList*>(item.object);
+                ClassHeader(ListClassName(), item.id,
+                            {{"_items", BinaryType::Class, PrimitiveType::Null, "CardData[]"},
+                             {"_size", BinaryType::Primitive, PrimitiveType::Int32},
+                             {"_version", BinaryType::Primitive, PrimitiveType::Int32}},
+                            true);
+                // Every empty list shares the one empty storage array.
+                Reference(Kind::Array, list.empty() ? static_cast<const void*>(&kEmptyArray) : &list);
+                out_.I32(static_cast<std::int32_t>(list.size()));
+                out_.I32(static_cast<std::int32_t>(list.size()));  // change counter: one per added card
+                break;
+            }
+            case Kind::Array: {
+                const CardList& list =
+                    item.object == &kEmptyArray ? kNoCards : *static_cast<const CardList*>(item.object);
+                std::int32_t capacity = CapacityFor(list.size());
+                out_.Record(RecordType::BinaryArray);
+                out_.I32(item.id);
+                out_.U8(0);  // single-dimensional
+                out_.I32(1);
+                out_.I32(capacity);
+                out_.U8(static_cast<std::uint8_t>(BinaryType::Class));
+                out_.String("CardData");
+                out_.I32(Library());
+                for (auto& card : list) Reference(Kind::Card, card.get());
+                NullRun(capacity - static_cast<std::int32_t>(list.size()));
+                break;
+            }
+            case Kind::Card: {
+                auto& c = *static_cast<const CardData*>(item.object);
+                ClassHeader("CardData", item.id,
+                            {{"x", BinaryType::Primitive, PrimitiveType::Single},
+                             {"y", BinaryType::Primitive, PrimitiveType::Single},
+                             {"level", BinaryType::Primitive, PrimitiveType::Int32},
+                             {"typeValue", BinaryType::Primitive, PrimitiveType::Int32},
+                             {"_blockedSidesData", BinaryType::Class, PrimitiveType::Null, "BlockedSidesData"},
+                             {"blockedSides", BinaryType::String}},
+                            false);
+                out_.F32(c.x);
+                out_.F32(c.y);
+                out_.I32(c.level);
+                out_.I32(c.typeValue);
+                Reference(Kind::Sides, c._blockedSidesData.get());
+                String(c.blockedSides);
+                break;
+            }
+            case Kind::Sides: {
+                auto& b = *static_cast<const BlockedSidesData*>(item.object);
+                ClassHeader("BlockedSidesData", item.id,
+                            {{"top", BinaryType::Primitive, PrimitiveType::Boolean},
+                             {"left", BinaryType::Primitive, PrimitiveType::Boolean},
+                             {"right", BinaryType::Primitive, PrimitiveType::Boolean},
+                             {"bottom", BinaryType::Primitive, PrimitiveType::Boolean}},
+                            false);
+                out_.Bool(b.top);
+                out_.Bool(b.left);
+                out_.Bool(b.right);
+                out_.Bool(b.bottom);
+                break;
+            }
+        }
+    }
+
+    void NullRun(std::int32_t n) {
+        if (n <= 0) return;
+        if (n <= 2) {
+            for (int i = 0; i < n; ++i) out_.Record(RecordType::ObjectNull);
+        } else if (n <= 255) {
+            out_.Record(RecordType::ObjectNullMultiple256);
+            out_.U8(static_cast<std::uint8_t>(n));
+        } else {
+            out_.Record(RecordType::ObjectNullMultiple);
+            out_.I32(n);
+        }
+    }
+
+    static inline const int kEmptyArray = 0;
+    static inline const CardList kNoCards{};
+
+    ByteWriter out_;
+    std::int32_t nextId_ = 1;
+    std::int32_t libraryId_ = 0;
+    std::map<std::pair<Kind, const void*>, std::int32_t> ids_;
+    std::map<std::string, std::int32_t> metadata_;
+    std::map<std::string, std::int32_t> strings_;
+    std::deque<Item> queue_;
+};
+
+// ---------------------------------------------------------------------------
+// Reading: rebuild by class and member name from the neutral graph. Members
+// the stream does not carry stay zero, false or null.
+class Rebuilder {
+public:
+    explicit Rebuilder(const nrbf::Graph& g) : graph_(g) {}
+
+    std::shared_ptr<PlayerData> Run() {
+        for (auto& [id, o] : graph_.objects) {
+            if (o.kind != nrbf::Object::Kind::Class) continue;
+            if (!IsKnownClass(o.className)) Fail("unknown class '" + o.className + "'");
+        }
+        const nrbf::Object& root = Expect(graph_.rootId, "PlayerData");
+        auto player = std::make_shared<PlayerData>();
+        player->gameSession = nullptr;
+        for (auto& [name, v] : root.members) {
+            if (name == "gameSession") player->gameSession = Session(v);
+            else if (name == "selectedUpgrade") player->selectedUpgrade = Effect(v);
+            else UnknownMember("PlayerData", name);
+        }
+        return player;
+    }
+
+    struct Failure {
+        std::string message;
+    };
+
+private:
+    [[noreturn]] static void Fail(const std::string& message) { throw Failure{message}; }
+    [[noreturn]] static void UnknownMember(const std::string& cls, const std::string& member) {
+        Fail("member '" + member + "' is not part of " + cls);
+    }
+
+    static bool IsKnownClass(const std::string& name) {
+        static const std::set<std::string> known = {"PlayerData", "GameSessionData", "CardData", "BlockedSidesData",
+                                                    "UpgradeEffect"};
+        return known.count(name) || IsListClass(name);
+    }
+    // Reading does not depend on the library name written into the list class.
+    static bool IsListClass(const std::string& name) { return name.rfind(kListClassPrefix, 0) == 0; }
+
+    const nrbf::Object& Expect(std::int32_t id, const std::string& className) {
+        const nrbf::Object* o = graph_.Find(id);
+        if (!o) Fail("object " + std::to_string(id) + " is referenced but never defined");
+        bool ok = o->kind == nrbf::Object::Kind::Class &&
+                  (className == "List" ? IsListClass(o->className) : o->className == className);
+        if (!ok) Fail("object " + std::to_string(id) + " is not a " + className);
+        return *o;
+    }
+
+    static const nrbf::Ref* AsRef(const nrbf::Value& v, const char* what) {
+        if (std::holds_alternative<nrbf::Null>(v)) return nullptr;
+        if (auto* r = std::get_if<nrbf::Ref>(&v)) return r;
+        Fail(std::string(what) + " is not an object");
+    }
+
+    static std::int64_t AsInt(const nrbf::Value& v) {
+        if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
+        if (auto* u = std::get_if<std::uint64_t>(&v)) return static_cast<std::int64_t>(*u);
+        if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+        Fail("a number was expected");
+    }
+    static std::int32_t AsInt32(const nrbf::Value& v) {
+        std::int64_t i = AsInt(v);
+        if (i < INT32_MIN || i > INT32_MAX) Fail("a number is out of range");
+        return static_cast<std::int32_t>(i);
+    }
+    static float AsFloat(const nrbf::Value& v) {
+        if (auto* f = std::get_if<float>(&v)) return *f;
+        if (auto* d = std::get_if<double>(&v)) return static_cast<float>(*d);
+        return static_cast<float>(AsInt(v));
+    }
+    static bool AsBool(const nrbf::Value& v) {
+        if (auto* b = std::get_if<bool>(&v)) return *b;
+        return AsInt(v) != 0;
+    }
+
+    UpgradeEffect Effect(const nrbf::Value& v) {
+        std::int32_t raw = 0;
+        if (const nrbf::Ref* r = AsRef(v, "an upgrade effect")) {
+            const nrbf::Object& o = Expect(r->id, "UpgradeEffect");
+            for (auto& [name, mv] : o.members) {
+                if (name == "value__") raw = AsInt32(mv);
+                else UnknownMember("UpgradeEffect", name);
+            }
+        }
+        if (raw < 0 || raw > static_cast<int>(UpgradeEffect::NoObstaclesAtStart)) Fail("unknown upgrade effect " + std::to_string(raw));
+        return static_cast<UpgradeEffect>(raw);
+    }
+
+    std::shared_ptr<GameSessionData> Session(const nrbf::Value& v) {
+        const nrbf::Ref* r = AsRef(v, "gameSession");
+        if (!r) return nullptr;
+        const nrbf::Object& o = Expect(r->id, "GameSessionData");
+        auto s = std::make_shared<GameSessionData>();
+        s->level = s->startingLevel = s->highestLevelUp = s->allTimeHighestLevel = 0;
+        for (auto& [name, mv] : o.members) {
+            if (name == "gameId") s->gameId = AsInt32(mv);
+            else if (name == "gameModeValue") s->gameModeValue = AsInt32(mv);
+            else if (name == "level") s->level = AsInt32(mv);
+            else if (name == "startingLevel") s->startingLevel = AsInt32(mv);
+            else if (name == "cardsPlaced") s->cardsPlaced = AsInt32(mv);
+            else if (name == "slidesUsed") s->slidesUsed = AsInt32(mv);
+            else if (name == "leveledUpCount") s->leveledUpCount = AsInt32(mv);
+            else if (name == "highestLevelUp") s->highestLevelUp = AsInt32(mv);
+            else if (name == "allTimeHighestLevel") s->allTimeHighestLevel = AsInt32(mv);
+            else if (name == "cardsList") s->cardsList = List(mv);
+            else if (name == "pipelineList") s->pipelineList = List(mv);
+            else if (name == "upgradeEffect") s->upgradeEffect = Effect(mv);
+            else UnknownMember("GameSessionData", name);
+        }
+        return s;
+    }
+
+    std::shared_ptr<CardList> List(const nrbf::Value& v) {
+        const nrbf::Ref* r = AsRef(v, "a card list");
+        if (!r) return nullptr;
+        if (auto it = lists_.find(r->id); it != lists_.end()) return it->second;
+        const nrbf::Object& o = Expect(r->id, "List");
+        const nrbf::Object* items = nullptr;
+        std::int64_t size = 0;
+        for (auto& [name, mv] : o.members) {
+            if (name == "_items") {
+                if (const nrbf::Ref* ir = AsRef(mv, "_items")) {
+                    items = graph_.Find(ir->id);
+                    if (!items || items->kind != nrbf::Object::Kind::Array) Fail("_items is not an array");
+                }
+            } else if (name == "_size") {
+                size = AsInt32(mv);
+            } else if (name != "_version") {
+                UnknownMember("List", name);
+            }
+        }
+        if (size < 0 || size > (items ? items->length : 0)) Fail("_size does not fit the list's storage");
+        auto list = std::make_shared<CardList>();
+        // Only stored slots cost anything: a null slot inside _size is damage.
+        if (items) {
+            for (auto& [index, ev] : items->elements) {
+                if (index >= size) break;
+                if (index != static_cast<std::int64_t>(list->size())) Fail("a card list holds a null card");
+                const nrbf::Ref* cr = AsRef(ev, "a card");
+                if (!cr) Fail("a card list holds a null card");
+                list->push_back(Card(cr->id));
+            }
+        }
+        if (static_cast<std::int64_t>(list->size()) != size) Fail("a card list holds a null card");
+        lists_[r->id] = list;
+        return list;
+    }
+
+    std::shared_ptr<CardData> Card(std::int32_t id) {
+        if (auto it = cards_.find(id); it != cards_.end()) return it->second;
+        const nrbf::Object& o = Expect(id, "CardData");
+        auto c = std::make_shared<CardData>();
+        for (auto& [name, mv] : o.members) {
+            if (name == "x") c->x = AsFloat(mv);
+            else if (name == "y") c->y = AsFloat(mv);
+            else if (name == "level") c->level = AsInt32(mv);
+            else if (name == "typeValue") c->typeValue = AsInt32(mv);
+            else if (name == "_blockedSidesData") c->_blockedSidesData = Sides(mv);
+            else if (name == "blockedSides") c->blockedSides = Text(mv);
+            else UnknownMember("CardData", name);
+        }
+        if (c->typeValue < 0 || c->typeValue > static_cast<int>(CardType::NULL_)) Fail("unknown card type " + std::to_string(c->typeValue));
+        cards_[id] = c;
+        return c;
+    }
+
+    std::shared_ptr<BlockedSidesData> Sides(const nrbf::Value& v) {
+        const nrbf::Ref* r = AsRef(v, "_blockedSidesData");
+        if (!r) return nullptr;
+        if (auto it = sides_.find(r->id); it != sides_.end()) return it->second;
+        const nrbf::Object& o = Expect(r->id, "BlockedSidesData");
+        auto b = std::make_shared<BlockedSidesData>();
+        for (auto& [name, mv] : o.members) {
+            if (name == "top") b->top = AsBool(mv);
+            else if (name == "left") b->left = AsBool(mv);
+            else if (name == "right") b->right = AsBool(mv);
+            else if (name == "bottom") b->bottom = AsBool(mv);
+            else UnknownMember("BlockedSidesData", name);
+        }
+        sides_[r->id] = b;
+        return b;
+    }
+
+    std::string Text(const nrbf::Value& v) {
+        if (auto* s = std::get_if<std::string>(&v)) return *s;
+        const nrbf::Ref* r = AsRef(v, "blockedSides");
+        if (!r) return "";
+        const nrbf::Object* o = graph_.Find(r->id);
+        if (!o || o->kind != nrbf::Object::Kind::String) Fail("blockedSides is not a string");
+        return o->text;
+    }
+
+    const nrbf::Graph& graph_;
+    std::map<std::int32_t, std::shared_ptr<CardList>> lists_;
+    std::map<std::int32_t, std::shared_ptr<CardData>> cards_;
+    std::map<std::int32_t, std::shared_ptr<BlockedSidesData>> sides_;
+};
+
+}  // namespace
+
+std::string EncodePlayerData(const PlayerData& data) { return Encoder().Run(data); }
+
+std::shared_ptr<PlayerData> DecodePlayerData(const std::string& bytes, std::string& error) {
+    auto graph = nrbf::Decode(bytes, error);
+    if (!graph) return nullptr;
+    try {
+        return Rebuilder(*graph).Run();
+    } catch (const Rebuilder::Failure& f) {
+        error = f.message;
+    }
+    return nullptr;
+}
+
+}  // namespace game
