@@ -6,7 +6,7 @@
 
 namespace game::nrbf {
 
-const Value* Object::Member(const std::string& name) const {
+const Value* Object::Member(std::string_view name) const {
     for (auto& [n, v] : members)
         if (n == name) return &v;
     return nullptr;
@@ -47,8 +47,8 @@ struct MemberType {
 };
 
 struct ClassMeta {
-    std::string name;
-    std::vector<std::string> memberNames;
+    std::string_view name;
+    std::vector<std::string_view> memberNames;
     std::vector<MemberType> types;
     bool typed = false;
 };
@@ -262,10 +262,11 @@ private:
 
     void ReadClassInfo(ClassMeta& meta, std::int32_t& id) {
         id = NewObject(Object::Kind::Class);
-        meta.name = r_.String();
+        meta.name = graph_.names.emplace_back(r_.String());
         std::int32_t count = r_.I32();
         if (count < 0 || static_cast<std::size_t>(count) > r_.remaining()) throw DecodeError("member count is out of range");
-        for (std::int32_t i = 0; i < count; ++i) meta.memberNames.push_back(r_.String());
+        meta.memberNames.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i) meta.memberNames.push_back(graph_.names.emplace_back(r_.String()));
     }
 
     void ReadMemberTypes(ClassMeta& meta) {

@@ -7,8 +7,10 @@
 // recurses on the input.
 #include <cstdint>
 #include <map>
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -57,20 +59,22 @@ using Value = std::variant<Null, bool, std::int64_t, std::uint64_t, double, floa
 
 struct Object {
     enum class Kind { Class, Array, String } kind = Kind::Class;
-    std::string className;  // for classes
-    std::vector<std::pair<std::string, Value>> members;
+    // Names are views into the graph's own name store.
+    std::string_view className;  // for classes
+    std::vector<std::pair<std::string_view, Value>> members;
     // Arrays: the declared length and the non-null slots only, by index, so
     // a run of a billion nulls costs nothing.
     std::int64_t length = 0;
     std::map<std::int64_t, Value> elements;
     std::string text;  // for strings
 
-    const Value* Member(const std::string& name) const;
+    const Value* Member(std::string_view name) const;
 };
 
 struct Graph {
     std::int32_t rootId = 0;
     std::map<std::int32_t, Object> objects;
+    std::deque<std::string> names;  // class and member names, once per class
     const Object* Find(std::int32_t id) const;
 };
 

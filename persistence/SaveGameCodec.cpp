@@ -279,7 +279,7 @@ public:
     std::shared_ptr<PlayerData> Run() {
         for (auto& [id, o] : graph_.objects) {
             if (o.kind != nrbf::Object::Kind::Class) continue;
-            if (!IsKnownClass(o.className)) Fail("unknown class '" + o.className + "'");
+            if (!IsKnownClass(o.className)) Fail("unknown class '" + std::string(o.className) + "'");
         }
         const nrbf::Object& root = Expect(graph_.rootId, "PlayerData");
         auto player = std::make_shared<PlayerData>();
@@ -298,17 +298,17 @@ public:
 
 private:
     [[noreturn]] static void Fail(const std::string& message) { throw Failure{message}; }
-    [[noreturn]] static void UnknownMember(const std::string& cls, const std::string& member) {
-        Fail("member '" + member + "' is not part of " + cls);
+    [[noreturn]] static void UnknownMember(const std::string& cls, std::string_view member) {
+        Fail("member '" + std::string(member) + "' is not part of " + cls);
     }
 
-    static bool IsKnownClass(const std::string& name) {
-        static const std::set<std::string> known = {"PlayerData", "GameSessionData", "CardData", "BlockedSidesData",
+    static bool IsKnownClass(std::string_view name) {
+        static const std::set<std::string, std::less<>> known = {"PlayerData", "GameSessionData", "CardData", "BlockedSidesData",
                                                     "UpgradeEffect"};
         return known.count(name) || IsListClass(name);
     }
     // Reading does not depend on the library name written into the list class.
-    static bool IsListClass(const std::string& name) { return name.rfind(kListClassPrefix, 0) == 0; }
+    static bool IsListClass(std::string_view name) { return name.substr(0, kListClassPrefix.size()) == kListClassPrefix; }
 
     const nrbf::Object& Expect(std::int32_t id, const std::string& className) {
         const nrbf::Object* o = graph_.Find(id);
