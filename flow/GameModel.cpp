@@ -1,14 +1,22 @@
 #include "flow/GameModel.h"
 
 #include "engine/Statics.h"
+#include "flow/GameModes.h"
 #include "persistence/StorageManager.h"
 
 namespace game {
 
 std::shared_ptr<PlayerData> GameModel::loadedPlayerData;
+std::shared_ptr<IGameModeData> GameModel::_currentMode;
+std::shared_ptr<GameSessionData> GameModel::_gameOverSession;
+engine::Event<std::shared_ptr<GameSessionData>> GameModel::OnBoardChanged;
 
 namespace {
-const bool kReset = engine::Statics::Register([] { GameModel::SetPlayerData(nullptr); });
+const bool kReset = engine::Statics::Register([] {
+    GameModel::SetPlayerData(nullptr);
+    GameModel::SetGameModeData(nullptr);
+    GameModel::OnBoardChanged.Clear();
+});
 }  // namespace
 
 std::shared_ptr<PlayerData> GameModel::GetPlayerData() {
@@ -18,12 +26,41 @@ std::shared_ptr<PlayerData> GameModel::GetPlayerData() {
 
 void GameModel::RefreshPlayerData() { loadedPlayerData = StorageManager::ReadPlayerData(); }
 
-void GameModel::SetPlayerData(std::shared_ptr<PlayerData> data) { loadedPlayerData = std::move(data); }
+void GameModel::SetPlayerData(std::shared_ptr<PlayerData> data) {
+    loadedPlayerData = std::move(data);
+    _gameOverSession = nullptr;
+}
 
 std::shared_ptr<GameSessionData> GameModel::gameSession() { return GetPlayerData()->gameSession; }
 
 void GameModel::SetGameSession(std::shared_ptr<GameSessionData> session) {
     GetPlayerData()->gameSession = std::move(session);
+}
+
+std::shared_ptr<IGameModeData> GameModel::gameModeData() {
+    if (!_currentMode) _currentMode = std::make_shared<ClassicGameMode>();
+    return _currentMode;
+}
+
+void GameModel::SetGameModeData(std::shared_ptr<IGameModeData> mode) { _currentMode = std::move(mode); }
+
+std::shared_ptr<ChallengeGameData> GameModel::GetChallengeData() {
+    return std::dynamic_pointer_cast<ChallengeGameData>(_currentMode);
+}
+
+void GameModel::ResetSession(bool gameOver) {
+    auto player = GetPlayerData();
+    if (!player->gameSession) {
+        player->gameSession = std::make_shared<GameSessionData>();
+    } else if (gameOver) {
+        _gameOverSession = player->gameSession->Copy();
+    }
+    player->gameSession->Clear();
+}
+
+std::shared_ptr<GameSessionData> GameModel::GetGameOverSession() {
+    if (!_gameOverSession && gameSession()) _gameOverSession = gameSession()->Copy();
+    return _gameOverSession;
 }
 
 }  // namespace game

@@ -1,17 +1,24 @@
 #pragma once
-// Process-wide game data: the loaded player data and, with it, the current
-// session. Static, like the rest of the game's models.
+// Process-wide game data: the loaded player data and with it the current
+// session, the current game mode, and the session of the last ended game.
 #include <memory>
 
 #include "core/Enums.h"
 #include "core/GameSessionData.h"
 #include "core/PlayerData.h"
+#include "engine/Event.h"
 
 namespace game {
+
+class IGameModeData;
+class ChallengeGameData;
 
 class GameModel {
 public:
     static constexpr GameBuild GAME_BUILD = GameBuild::Release;
+
+    // After every board evaluation that is not an initial load.
+    static engine::Event<std::shared_ptr<GameSessionData>> OnBoardChanged;
 
     // Read from the save file on first call and kept.
     static std::shared_ptr<PlayerData> GetPlayerData();
@@ -22,8 +29,20 @@ public:
     static std::shared_ptr<GameSessionData> gameSession();
     static void SetGameSession(std::shared_ptr<GameSessionData> session);
 
+    // The current mode; a classic mode is made when none is set.
+    static std::shared_ptr<IGameModeData> gameModeData();
+    static void SetGameModeData(std::shared_ptr<IGameModeData> mode);
+    static std::shared_ptr<ChallengeGameData> GetChallengeData();
+
+    // Prepares the session for a new game; with `gameOver` the ended
+    // session is kept first.
+    static void ResetSession(bool gameOver);
+    static std::shared_ptr<GameSessionData> GetGameOverSession();
+
 private:
     static std::shared_ptr<PlayerData> loadedPlayerData;
+    static std::shared_ptr<IGameModeData> _currentMode;
+    static std::shared_ptr<GameSessionData> _gameOverSession;
 };
 
 }  // namespace game
