@@ -8,7 +8,7 @@ declare -A GROUPS_PKGS=(
   [test]="libgtest-dev libgmock-dev"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
-  [window]=""
+  [window]="libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
 )
 
 wanted=()

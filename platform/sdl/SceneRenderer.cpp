@@ -1,0 +1,521 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "engine/Log.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/RichText.h"
+#include "platform/sdl/Sprites.h"
+
+namespace platform::sdl {
+
+using engine::Color;
+using engine::Rect;
+using engine::SceneObject;
+using engine::Vector2;
+
+namespace {
+
+constexpr std::uint64_t FNV_OFFSET = 1469598103934665603ull;
+constexpr std::uint64_t FNV_PRIME = 1099511628211ull;
+
+std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * FNV_PRIME;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * FNV_PRIME;
+    return h;
+}
+
+SDL_Color ToSdl(Color c) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+SDL_Vertex Lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    auto mixc = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+    return {{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+            {mixc(a.color.r, b.color.r), mixc(a.color.g, b.color.g), mixc(a.color.b, b.color.b),
+             mixc(a.color.a, b.color.a)},
+            {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+}
+
+float Cross(SDL_FPoint a, SDL_FPoint b, SDL_FPoint p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+// Orientation of a convex polygon: +1 or -1, so inside tests need no fixed winding.
+float Winding(const std::vector<SDL_Vertex>& clip) {
+    float area = 0;
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+        const auto& a = clip[i].position;
+        const auto& b = clip[(i + 1) % clip.size()].position;
+        area += a.x * b.y - b.x * a.y;
+    }
+    return area >= 0 ? 1.0f : -1.0f;
+}
+
+// Sutherland-Hodgman: `poly` clipped to the convex `clip`, attributes interpolated.
+void ClipPolygon(std::vector<SDL_Vertex>& poly, const std::vector<SDL_Vertex>& clip, std::vector<SDL_Vertex>& tmp) {
+    const float w = Winding(clip);
+    for (std::size_t e = 0; e < clip.size() && !poly.empty(); ++e) {
+        SDL_FPoint a = clip[e].position, b = clip[(e + 1) % clip.size()].position;
+        tmp.clear();
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const SDL_Vertex& p = poly[i];
+            const SDL_Vertex& q = poly[(i + 1) % poly.size()];
+            float dp = w * Cross(a, b, p.position), dq = w * Cross(a, b, q.position);
+            if (dp >= 0) tmp.push_back(p);
+            if ((dp >= 0) != (dq >= 0)) tmp.push_back(Lerp(p, q, dp / (dp - dq)));
+        }
+        poly.swap(tmp);
+    }
+    if (poly.size() < 3) poly.clear();
+}
+
+bool Inside(const std::vector<SDL_Vertex>& clip, SDL_FPoint p) {
+    const float w = Winding(clip);
+    for (std::size_t e = 0; e < clip.size(); ++e)
+        if (w * Cross(clip[e].position, clip[(e + 1) % clip.size()].position, p) < 0) return false;
+    return true;
+}
+
+// The filled part of a rect for a fill amount; radial fills are drawn whole.
+bool FillRect(const engine::Image& image, Rect r, Rect& out) {
+    out = r;
+    if (image.type != engine::ImageType::Filled) return true;
+    float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (amount <= 0) return false;
+    if (image.fillMethod == engine::FillMethod::Horizontal) {
+        out.width = r.width * amount;
+        if (image.fillOrigin == engine::OriginRight) out.x = r.xMax() - out.width;
+    } else if (image.fillMethod == engine::FillMethod::Vertical) {
+        out.height = r.height * amount;
+        if (image.fillOrigin == engine::OriginTop) out.y = r.yMax() - out.height;
+    }
+    return true;
+}
+
+std::string LayoutKey(const engine::Text& t, Rect r, float scale) {
+    std::string key = t.text;
+    key += '\x1f';
+    key += std::to_string(t.fontSize) + ',' + std::to_string(int(t.alignment)) + ',' + (t.bold ? 'b' : 'r') +
+           (t.richText ? 'x' : 'p') + ',' + std::to_string(std::lround(r.width * 16)) + ',' +
+           std::to_string(std::lround(r.height * 16)) + ',' + std::to_string(std::lround(scale * 1000));
+    return key;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_Surface* surface = SpriteAtlas::CreateSurface();
+    if (surface) {
+        atlas_ = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+    }
+    if (!atlas_) {
+        engine::Log::Error(std::string("The sprite atlas can't be made: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, t] : textTextures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    if (atlas_) SDL_DestroyTexture(atlas_);
+}
+
+SDL_FPoint SceneRenderer::ToTarget(Vector2 w) const {
+    return {area_.x + w.x, area_.y + area_.h - w.y};
+}
+
+void SceneRenderer::Draw(SDL_Rect area) {
+    Build(area);
+    Render();
+}
+
+void SceneRenderer::Build(SDL_Rect area) {
+    ++build_;
+    area_ = area;
+    verts_.clear();
+    indices_.clear();
+    batches_.clear();
+    clips_.clear();
+    signature_ = Mix(FNV_OFFSET, &area_, sizeof area_);
+    signature_ = Mix(signature_, &background, sizeof background);
+    for (SceneObject* root : engine::World::Get().RootsInDrawOrder()) Visit(root);
+    signature_ = Mix(signature_, verts_.data(), verts_.size() * sizeof(SDL_Vertex));
+    EvictUnused();
+}
+
+void SceneRenderer::Render() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+    SDL_RenderFillRect(renderer_, &area_);
+    SDL_RenderSetClipRect(renderer_, &area_);
+    for (const Batch& b : batches_)
+        SDL_RenderGeometry(renderer_, b.texture, verts_.data(), static_cast<int>(verts_.size()),
+                           indices_.data() + b.first, b.count);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::Visit(SceneObject* o) {
+    if (!o->activeSelf()) return;
+    const Affine m = o->LocalToWorld();
+    auto* shadow = o->GetComponent<engine::Shadow>();
+    bool hasShadow = shadow && shadow->enabled();
+    auto* mask = o->GetComponent<engine::Mask>();
+    bool masking = mask && mask->enabled();
+
+    if (auto* image = o->GetComponent<engine::Image>(); image && image->enabled()) {
+        if (!masking || mask->showMaskGraphic) {
+            if (hasShadow) {
+                Color c = shadow->effectColor;
+                if (shadow->useGraphicAlpha) c.a *= image->color.a;
+                DrawImage(*o, *image, m, shadow->effectDistance, c);
+            }
+            DrawImage(*o, *image, m, {0, 0}, image->color);
+        }
+    }
+    if (auto* text = o->GetComponent<engine::Text>(); text && text->enabled()) {
+        if (hasShadow) {
+            Color c = shadow->effectColor;
+            if (shadow->useGraphicAlpha) c.a *= text->color.a;
+            DrawText(*o, *text, m, shadow->effectDistance, c, true);
+        }
+        DrawText(*o, *text, m, {0, 0}, text->color, false);
+    }
+
+    if (masking) {
+        Polygon shape = MaskShape(*o, m);
+        if (!clips_.empty()) ClipPolygon(shape, clips_.back(), scratchA_);
+        // An empty mask hides every child; a degenerate polygon does the same.
+        if (shape.empty()) return;
+        clips_.push_back(std::move(shape));
+    }
+    for (auto& child : o->children()) Visit(child.get());
+    if (masking) clips_.pop_back();
+}
+
+SceneRenderer::Polygon SceneRenderer::MaskShape(const SceneObject& o, const Affine& m) const {
+    Rect r = o.rect();
+    std::vector<Vector2> local;
+    auto* image = o.GetComponent<engine::Image>();
+    SpriteKind kind = image ? SpriteKindOf(image->sprite) : SpriteKind::Plain;
+    if (kind == SpriteKind::Circle) {
+        constexpr int N = 48;
+        for (int i = 0; i < N; ++i) {
+            float a = 2 * std::numbers::pi_v<float> * i / N;
+            local.push_back({r.center().x + std::cos(a) * r.width / 2, r.center().y + std::sin(a) * r.height / 2});
+        }
+    } else if (kind == SpriteKind::Rounded) {
+        float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));
+        const Vector2 centres[4] = {{r.xMax() - rad, r.yMax() - rad}, {r.x + rad, r.yMax() - rad},
+                                    {r.x + rad, r.y + rad}, {r.xMax() - rad, r.y + rad}};
+        constexpr int SEG = 6;
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i <= SEG; ++i) {
+                float a = std::numbers::pi_v<float> / 2 * (c + float(i) / SEG);
+                local.push_back({centres[c].x + std::cos(a) * rad, centres[c].y + std::sin(a) * rad});
+            }
+    } else {
+        local = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+    }
+    Polygon poly;
+    for (Vector2 p : local) poly.push_back({ToTarget(m.Apply(p)), {255, 255, 255, 255}, {0, 0}});
+    return poly;
+}
+
+void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, const Affine& m, Vector2 offset,
+                              Color color) {
+    if (color.a <= 0) return;
+    Rect r = o.rect();
+    SpriteKind kind = SpriteKindOf(image.sprite);
+    if (kind == SpriteKind::Circle && image.preserveAspect) {
+        float side = std::min(r.width, r.height);
+        r = {r.center().x - side / 2, r.center().y - side / 2, side, side};
+    }
+    Rect fill;
+    if (!FillRect(image, r, fill)) return;
+    const SDL_Color c = ToSdl(color);
+    const SpriteUV uv = SpriteAtlas::Region(kind);
+
+    // Texture v runs downwards, local y upwards: a rect's bottom samples v1.
+    auto drawCropped = [&](Rect part, float u0, float v0, float u1, float v1) {
+        float x0 = std::max(part.x, fill.x), x1 = std::min(part.xMax(), fill.xMax());
+        float y0 = std::max(part.y, fill.y), y1 = std::min(part.yMax(), fill.yMax());
+        if (x1 <= x0 || y1 <= y0) return;
+        auto u = [&](float x) { return u0 + (u1 - u0) * (x - part.x) / part.width; };
+        auto v = [&](float y) { return v0 + (v1 - v0) * (y - part.y) / part.height; };
+        Quad(m, offset, {x0, y0, x1 - x0, y1 - y0}, u(x0), v(y0), u(x1), v(y1), c, atlas_);
+    };
+
+    if (kind == SpriteKind::Plain) {
+        Quad(m, offset, fill, uv.u0, uv.v1, uv.u1, uv.v0, c, atlas_);
+    } else if (kind == SpriteKind::Circle) {
+        drawCropped(r, uv.u0, uv.v1, uv.u1, uv.v0);
+    } else {
+        float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));
+        float bu = (uv.u1 - uv.u0) * SpriteAtlas::ROUNDED_BORDER, bv = (uv.v1 - uv.v0) * SpriteAtlas::ROUNDED_BORDER;
+        const float xs[4] = {r.x, r.x + rad, r.xMax() - rad, r.xMax()};
+        const float ys[4] = {r.y, r.y + rad, r.yMax() - rad, r.yMax()};
+        const float us[4] = {uv.u0, uv.u0 + bu, uv.u1 - bu, uv.u1};
+        const float vs[4] = {uv.v1, uv.v1 - bv, uv.v0 + bv, uv.v0};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                drawCropped({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i], vs[j], us[i + 1],
+                            vs[j + 1]);
+            }
+    }
+}
+
+void SceneRenderer::Quad(const Affine& m, Vector2 offset, Rect r, float u0, float v0, float u1, float v1,
+                         SDL_Color color, SDL_Texture* texture) {
+    auto at = [&](float x, float y, float u, float v) {
+        return SDL_Vertex{ToTarget(m.Apply({x + offset.x, y + offset.y})), color, {u, v}};
+    };
+    Polygon& poly = scratchB_;
+    poly.clear();
+    poly.push_back(at(r.x, r.y, u0, v0));
+    poly.push_back(at(r.x, r.yMax(), u0, v1));
+    poly.push_back(at(r.xMax(), r.yMax(), u1, v1));
+    poly.push_back(at(r.xMax(), r.y, u1, v0));
+    Emit(poly, texture);
+}
+
+void SceneRenderer::Emit(Polygon& poly, SDL_Texture* texture) {
+    if (!texture) return;
+    float minX = poly[0].position.x, maxX = minX, minY = poly[0].position.y, maxY = minY;
+    for (auto& v : poly) {
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+    }
+    if (maxX <= area_.x || minX >= area_.x + area_.w || maxY <= area_.y || minY >= area_.y + area_.h) return;
+    if (!clips_.empty()) {
+        const Polygon& clip = clips_.back();
+        bool inside = true;
+        for (auto& v : poly) inside = inside && Inside(clip, v.position);
+        if (!inside) ClipPolygon(poly, clip, scratchA_);
+        if (poly.empty()) return;
+    }
+    if (batches_.empty() || batches_.back().texture != texture)
+        batches_.push_back({texture, static_cast<int>(indices_.size()), 0});
+    int base = static_cast<int>(verts_.size());
+    verts_.insert(verts_.end(), poly.begin(), poly.end());
+    // A fan; for a quad this is (0 1 2) (0 2 3), which the software renderer
+    // recognises and copies as a rect.
+    for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) {
+        indices_.push_back(base);
+        indices_.push_back(base + i);
+        indices_.push_back(base + i + 1);
+    }
+    batches_.back().count = static_cast<int>(indices_.size()) - batches_.back().first;
+}
+
+// --- text ---------------------------------------------------------------------------
+
+void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, const Affine& m, Vector2 offset,
+                             Color color, bool shadow) {
+    if (color.a <= 0 || text.text.empty() || !FontLibrary::Get().Available()) return;
+    // Pixels per local unit: glyphs are rasterised at the size they appear on screen.
+    float scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+    if (scale <= 1e-4f) return;
+    const TextLayout& layout = LayoutText(o, text, scale);
+    for (const TextPiece& piece : layout.pieces) {
+        SDL_Texture* tex = TextTextureFor(piece);
+        if (!tex) continue;
+        Color c = color;
+        if (piece.hasColor && !shadow) c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a};
+        signature_ = Mix(signature_, piece.text.data(), piece.text.size());
+        Quad(m, offset, piece.local, 0, 1, 1, 0, ToSdl(c), tex);
+    }
+}
+
+const SceneRenderer::TextLayout& SceneRenderer::LayoutText(const SceneObject& o, const engine::Text& t, float scale) {
+    const Rect r = o.rect();
+    std::string key = LayoutKey(t, r, scale);
+    auto found = layouts_.find(key);
+    if (found != layouts_.end()) {
+        found->second.lastUsed = build_;
+        return found->second;
+    }
+    TextLayout& layout = layouts_[key];
+    layout.lastUsed = build_;
+    FontLibrary& fonts = FontLibrary::Get();
+
+    struct Token {
+        std::string text;  // a word with its trailing spaces
+        std::size_t run;
+        bool newline;      // a hard break before this token
+    };
+    std::vector<TextRun> runs = ParseRichText(t.text, t.fontSize, t.bold, t.richText);
+    auto pixelSize = [&](const TextRun& run) { return std::max(1, static_cast<int>(std::lround(run.size * scale))); };
+    std::vector<Token> tokens;
+    bool pendingBreak = false;
+    for (std::size_t ri = 0; ri < runs.size(); ++ri) {
+        const std::string& s = runs[ri].text;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            if (s[i] == '\n') {
+                if (pendingBreak) tokens.push_back({"", ri, true});  // an empty line
+                pendingBreak = true;
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < s.size() && s[end] != ' ' && s[end] != '\n') ++end;
+            while (end < s.size() && s[end] == ' ') ++end;
+            tokens.push_back({s.substr(i, end - i), ri, pendingBreak});
+            pendingBreak = false;
+            i = end;
+        }
+    }
+    if (pendingBreak) tokens.push_back({"", runs.empty() ? 0 : runs.size() - 1, true});
+
+    auto width = [&](const std::string& s, std::size_t run) {
+        int w = 0, h = 0;
+        TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold);
+        if (f && !s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        return w;
+    };
+    auto trimmed = [](std::string s) {
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    };
+
+    // Lines of pieces (runs of one style), wrapped at the rect's width.
+    struct Line {
+        std::vector<std::pair<std::string, std::size_t>> pieces;
+        int width = 0;
+    };
+    std::vector<Line> lines(1);
+    const float maxWidth = r.width * scale;
+    for (const Token& tok : tokens) {
+        if (tok.newline) lines.emplace_back();
+        if (tok.text.empty()) continue;
+        Line& line = lines.back();
+        int tokWidth = width(trimmed(tok.text), tok.run);
+        if (!line.pieces.empty() && line.width + tokWidth > maxWidth) lines.emplace_back();
+        Line& cur = lines.back();
+        if (!cur.pieces.empty() && cur.pieces.back().second == tok.run)
+            cur.pieces.back().first += tok.text;
+        else
+            cur.pieces.push_back({tok.text, tok.run});
+        cur.width += width(tok.text, tok.run);
+    }
+
+    TTF_Font* baseFont = fonts.Font(std::max(1, static_cast<int>(std::lround(t.fontSize * scale))), t.bold);
+    if (!baseFont) return layout;
+    struct Placed {
+        TextPiece piece;
+        float x, top, w, h;  // pixels from the block's top-left
+    };
+    std::vector<Placed> placed;
+    float blockTop = 0, blockWidth = 0;
+    std::vector<std::pair<std::size_t, float>> lineSpans;  // first placed index, line width
+    for (Line& line : lines) {
+        if (!line.pieces.empty()) line.pieces.back().first = trimmed(line.pieces.back().first);
+        int ascent = 0, skip = 0;
+        for (auto& [s, run] : line.pieces) {
+            TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold);
+            if (!f) continue;
+            ascent = std::max(ascent, TTF_FontAscent(f));
+            skip = std::max(skip, TTF_FontLineSkip(f));
+        }
+        if (line.pieces.empty()) {
+            ascent = TTF_FontAscent(baseFont);
+            skip = TTF_FontLineSkip(baseFont);
+        }
+        std::size_t first = placed.size();
+        float x = 0;
+        for (auto& [s, run] : line.pieces) {
+            TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold);
+            if (!f || s.empty()) continue;
+            int w = 0, h = 0;
+            TTF_SizeUTF8(f, s.c_str(), &w, &h);
+            TextPiece piece{s, pixelSize(runs[run]), runs[run].bold, runs[run].hasColor, runs[run].color, {}};
+            placed.push_back({piece, x, blockTop + float(ascent - TTF_FontAscent(f)), float(w), float(h)});
+            x += w;
+        }
+        lineSpans.push_back({first, x});
+        blockWidth = std::max(blockWidth, x);
+        blockTop += skip;
+    }
+
+    // Alignment in local units.
+    const int a = static_cast<int>(t.alignment);
+    const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    float blockHeight = blockTop / scale;
+    float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + blockHeight / 2 : r.y + blockHeight;
+    for (std::size_t li = 0; li < lineSpans.size(); ++li) {
+        std::size_t end = li + 1 < lineSpans.size() ? lineSpans[li + 1].first : placed.size();
+        float lineWidth = lineSpans[li].second / scale;
+        float left = column == 0 ? r.x : column == 1 ? r.center().x - lineWidth / 2 : r.xMax() - lineWidth;
+        for (std::size_t i = lineSpans[li].first; i < end; ++i) {
+            Placed& p = placed[i];
+            p.piece.local = {left + p.x / scale, top - (p.top + p.h) / scale, p.w / scale, p.h / scale};
+            layout.pieces.push_back(std::move(p.piece));
+        }
+    }
+    return layout;
+}
+
+SDL_Texture* SceneRenderer::TextTextureFor(const TextPiece& piece) {
+    std::string key = std::to_string(piece.pixelSize) + (piece.bold ? "b:" : "r:") + piece.text;
+    auto it = textTextures_.find(key);
+    if (it != textTextures_.end()) {
+        it->second.lastUsed = build_;
+        return it->second.texture;
+    }
+    TextTexture& entry = textTextures_[key];
+    entry.lastUsed = build_;
+    TTF_Font* font = FontLibrary::Get().Font(piece.pixelSize, piece.bold);
+    if (!font) return nullptr;
+    // White glyphs, tinted per vertex, so one texture serves every colour.
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (entry.texture) {
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    }
+    return entry.texture;
+}
+
+void SceneRenderer::EvictUnused() {
+    // Whatever the last few pictures did not use goes; idle frames keep everything they show.
+    constexpr std::uint64_t KEEP = 120;
+    if (build_ % 60 != 0) return;
+    for (auto it = layouts_.begin(); it != layouts_.end();)
+        it = build_ - it->second.lastUsed > KEEP ? layouts_.erase(it) : std::next(it);
+    for (auto it = textTextures_.begin(); it != textTextures_.end();) {
+        if (build_ - it->second.lastUsed > KEEP) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform::sdl

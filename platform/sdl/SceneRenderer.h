@@ -1,0 +1,101 @@
+#pragma once
+// Draws the world's scene graph through an SDL renderer: roots in drawing
+// order, children depth-first in order, inactive objects skipped. Images,
+// texts, drop shadows and masks become one list of textured triangles, in
+// target pixels, batched by texture; the same code serves the window and the
+// software renderer behind screenshots.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/SceneObject.h"
+
+namespace engine {
+class Image;
+class Text;
+}
+
+namespace platform::sdl {
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(SDL_Renderer* renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Collects what the world draws into `area` of the target: the game area,
+    // whose pixels are the engine's screen pixels (origin lower-left, y up).
+    void Build(SDL_Rect area);
+    // A hash of the collected list: equal signatures draw the same picture.
+    std::uint64_t signature() const { return signature_; }
+    // Clears the target (bars black, the area in the background colour) and
+    // draws the collected list.
+    void Render();
+    // Build and Render in one.
+    void Draw(SDL_Rect area);
+
+    // Drawn behind everything inside the game area.
+    SDL_Color background{24, 24, 28, 255};
+
+    std::size_t vertexCount() const { return verts_.size(); }
+    std::size_t batchCount() const { return batches_.size(); }
+
+private:
+    using Affine = engine::SceneObject::Affine;
+    using Polygon = std::vector<SDL_Vertex>;
+    struct Batch {
+        SDL_Texture* texture;
+        int first, count;
+    };
+    struct TextPiece {
+        std::string text;
+        int pixelSize;
+        bool bold;
+        bool hasColor;
+        engine::Color color;
+        engine::Rect local;  // in the text's local units
+    };
+    struct TextLayout {
+        std::vector<TextPiece> pieces;
+        std::uint64_t lastUsed = 0;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+
+    void Visit(engine::SceneObject* object);
+    void DrawImage(const engine::SceneObject& o, const engine::Image& image, const Affine& m, engine::Vector2 offset,
+                   engine::Color color);
+    void DrawText(const engine::SceneObject& o, const engine::Text& text, const Affine& m, engine::Vector2 offset,
+                  engine::Color color, bool shadow);
+    const TextLayout& LayoutText(const engine::SceneObject& o, const engine::Text& text, float scale);
+    SDL_Texture* TextTextureFor(const TextPiece& piece);
+    // A local axis-aligned quad with its texture region (u, v at the quad's min and max corners).
+    void Quad(const Affine& m, engine::Vector2 offset, engine::Rect r, float u0, float v0, float u1, float v1,
+              SDL_Color color, SDL_Texture* texture);
+    void Emit(Polygon& poly, SDL_Texture* texture);
+    Polygon MaskShape(const engine::SceneObject& o, const Affine& m) const;
+    SDL_FPoint ToTarget(engine::Vector2 world) const;
+    void EvictUnused();
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* atlas_ = nullptr;
+    SDL_Rect area_{0, 0, 0, 0};
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    std::vector<Batch> batches_;
+    std::vector<Polygon> clips_;  // convex, in target pixels; the innermost last
+    std::uint64_t signature_ = 0;
+    std::uint64_t build_ = 0;
+    std::unordered_map<std::string, TextLayout> layouts_;
+    std::unordered_map<std::string, TextTexture> textTextures_;
+    Polygon scratchA_, scratchB_;
+};
+
+}  // namespace platform::sdl

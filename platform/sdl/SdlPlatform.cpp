@@ -1,0 +1,212 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/PlatformInfo.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/SceneRenderer.h"
+
+namespace platform::sdl {
+
+using engine::PointerAction;
+using engine::World;
+
+namespace {
+// A frame after a long sleep counts as this much game time at most, so
+// nothing jumps when the loop wakes up.
+constexpr double MAX_FRAME_DT = 0.1;
+}  // namespace
+
+SDL_Rect LetterboxArea(int w, int h) {
+    if (w <= 0 || h <= 0) return {0, 0, 1, 1};
+    int aw = w, ah = h;
+    if (w * 16 > h * 9)
+        aw = std::max(1, static_cast<int>(std::lround(h * 9.0 / 16.0)));
+    else
+        ah = std::max(1, static_cast<int>(std::lround(w * 16.0 / 9.0)));
+    return {(w - aw) / 2, (h - ah) / 2, aw, ah};
+}
+
+SdlPlatform::SdlPlatform() = default;
+
+SdlPlatform::~SdlPlatform() { Close(); }
+
+bool SdlPlatform::Open(int width, int height) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as fingers only
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    videoInit_ = true;
+    // With no display SDL falls back to drivers that draw nowhere; only a
+    // driver asked for by name (SDL_VIDEODRIVER, as the benchmarks do) counts.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error_ = "no X11 or Wayland display, SDL found only its '" + driver + "' driver";
+        Close();
+        return false;
+    }
+    window_ = SDL_CreateWindow("Dyeworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error_ = SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 135, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error_ = SDL_GetError();
+        Close();
+        return false;
+    }
+    scene_ = std::make_unique<SceneRenderer>(renderer_);
+    engine::PlatformInfo::SetPlatformName("Linux");
+    FontLibrary::Get().Available();  // says once, up front, when texts can't be drawn
+    audio_.Open();
+    UpdateArea();
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void SdlPlatform::Close() {
+    audio_.Close();
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoInit_ = false;
+}
+
+void SdlPlatform::UpdateArea() {
+    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    area_ = LetterboxArea(outputW_, outputH_);
+    engine::Screen::SetSize(area_.w, area_.h);
+}
+
+SDL_FPoint SdlPlatform::ToScreen(float wx, float wy) const {
+    // Window coordinates can differ from drawable pixels on high-density screens.
+    float sx = windowW_ > 0 ? float(outputW_) / windowW_ : 1, sy = windowH_ > 0 ? float(outputH_) / windowH_ : 1;
+    float px = wx * sx - area_.x, py = wy * sy - area_.y;
+    return {px, area_.h - py};
+}
+
+int SdlPlatform::FingerIndex(SDL_FingerID id, bool allocate) {
+    auto it = fingers_.find(id);
+    if (it != fingers_.end()) return it->second;
+    if (!allocate) return -2;
+    int index = 0;
+    for (bool taken = true; taken; ++index) {
+        taken = false;
+        for (auto& [fid, i] : fingers_) taken = taken || i == index;
+        if (!taken) break;
+    }
+    fingers_[id] = index;
+    return index;
+}
+
+void SdlPlatform::Handle(const SDL_Event& e) {
+    hadEvent_ = true;
+    auto& pointers = World::Get().pointers();
+    auto queue = [&](PointerAction action, int id, SDL_FPoint p) { pointers.Queue({action, id, {p.x, p.y}}); };
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                UpdateArea();
+                forceRedraw_ = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            queue(PointerAction::Press, -1, ToScreen(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            // Only pressed pointers move anything; hovering wakes nothing.
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            queue(PointerAction::Move, -1, ToScreen(float(e.motion.x), float(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            queue(PointerAction::Release, -1, ToScreen(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int index = FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (index < 0) break;
+            SDL_FPoint p = ToScreen(e.tfinger.x * windowW_, e.tfinger.y * windowH_);
+            PointerAction action = e.type == SDL_FINGERDOWN   ? PointerAction::Press
+                                   : e.type == SDL_FINGERUP ? PointerAction::Release
+                                                            : PointerAction::Move;
+            queue(action, index, p);
+            if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+            break;
+        }
+        default: break;
+    }
+}
+
+void SdlPlatform::Run(double seconds) {
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (RunFrame())
+        if (seconds > 0 && (SDL_GetPerformanceCounter() - start) / freq >= seconds) break;
+}
+
+bool SdlPlatform::RunFrame() {
+    if (!window_) return false;
+    ++loopPasses_;
+    hadEvent_ = false;
+    SDL_Event e;
+    // Nothing moves and nothing changed: sleep until an event (or a periodic check).
+    if (idle_ && SDL_WaitEventTimeout(&e, IDLE_WAKE_MS)) Handle(e);
+    while (SDL_PollEvent(&e)) Handle(e);
+    if (quit_) return false;
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    double dt = std::min(MAX_FRAME_DT, (now - lastCounter_) / freq);
+    lastCounter_ = now;
+
+    World::Get().Tick(dt);
+    if (!audio_.isOpen()) engine::AudioMixer::Get().AdvanceWithoutDevice(dt);
+
+    scene_->Build(area_);
+    bool changed = forceRedraw_ || scene_->signature() != lastSignature_;
+    bool busy = World::Get().HasActiveWork();
+    const double frame = 1.0 / std::max(1, engine::Time::targetFrameRate());
+    if (changed) {
+        scene_->Render();
+        SDL_RenderPresent(renderer_);  // waits for the vertical blank
+        ++framesDrawn_;
+        lastSignature_ = scene_->signature();
+        forceRedraw_ = false;
+    }
+    // Keep to the target rate when nothing blocked (no vsync, a hidden
+    // window, or a frame with nothing new to show).
+    double spent = (SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < frame - 0.002 && (busy || changed)) {
+        int ms = static_cast<int>((frame - spent) * 1000);
+        if (ms > 0 && SDL_WaitEventTimeout(nullptr, ms)) {
+        }
+    }
+    idle_ = !changed && !busy && !hadEvent_;
+    return true;
+}
+
+}  // namespace platform::sdl
