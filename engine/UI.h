@@ -77,6 +77,15 @@ public:
     bool richText = true;
 };
 
+// A picture drawn in world units rather than on a canvas; `size` is the
+// sprite's extent at scale 1.
+class SpriteRenderer : public Component {
+public:
+    std::string sprite;
+    Color color = Color::White();
+    Vector2 size{1, 1};
+};
+
 // A drop shadow of the graphic on the same object.
 class Shadow : public Component {
 public:
