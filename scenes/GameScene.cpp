@@ -1,0 +1,69 @@
+#include "scenes/GameScene.h"
+
+#include "board/GameBoardController.h"
+#include "cards/CardElementTemplate.h"
+#include "cards/PipeLineController.h"
+#include "engine/Log.h"
+#include "engine/UI.h"
+
+namespace game {
+namespace {
+constexpr engine::Vector2 REFERENCE_RESOLUTION{1080, 1920};
+constexpr float BOARD_AREA_Y = -120;
+constexpr float TOP_ROW_Y = 760;
+
+engine::SceneObject* Child(const char* name, engine::SceneObject* parent, engine::Vector2 position,
+                           engine::Vector2 size) {
+    engine::SceneObject* o = engine::SceneObject::Create(name, parent);
+    o->anchoredPosition = position;
+    o->sizeDelta = size;
+    return o;
+}
+}  // namespace
+
+std::optional<GameScene> GameScene::Build(const GameSceneSettings& settings) {
+    std::string problem = GameBoardController::CheckSettings(settings.rows, settings.columns, settings.poolCardsToCreate);
+    if (!problem.empty()) {
+        engine::Log::Error(problem + "; the game screen is not built");
+        return std::nullopt;
+    }
+    using namespace engine;
+    GameScene scene;
+    scene.canvas = SceneObject::Create("GameCanvas");
+    scene.canvas->AddComponent<Canvas>();
+    auto* scaler = scene.canvas->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = REFERENCE_RESOLUTION;
+    scaler->Apply();
+
+    scene.holder = Child("Board", scene.canvas, {0, BOARD_AREA_Y}, settings.boardAreaSize);
+    scene.slidePool = Child("SlidePool", scene.canvas, {0, BOARD_AREA_Y}, {0, 0});
+    scene.pipelineObject = Child("Pipeline", scene.canvas, {0, TOP_ROW_Y}, {240, 320});
+    scene.pipelineHolder = Child("Holder", scene.pipelineObject, {0, 0}, {0, 0});
+    scene.pauseButton = Child("PauseButton", scene.canvas, {0, TOP_ROW_Y}, {160, 160});
+    scene.textHoldersContent = Child("TextHolders", scene.canvas, {0, TOP_ROW_Y}, {480, 200});
+
+    // Components wake up once their settings are in, as a loaded scene's do.
+    SceneObject* boardObject = SceneObject::Create("GameBoard", scene.canvas);
+    boardObject->SetActive(false);
+    scene.board = boardObject->AddComponent<GameBoardController>();
+    scene.board->rows = settings.rows;
+    scene.board->columns = settings.columns;
+    scene.board->poolCardsToCreate = settings.poolCardsToCreate;
+    scene.board->mainCanvas = scaler;
+    scene.board->holder = scene.holder;
+    scene.board->slidePool = scene.slidePool;
+    scene.board->pipelineObject = scene.pipelineObject;
+    scene.board->pauseButton = scene.pauseButton;
+    scene.board->textHoldersContent = scene.textHoldersContent;
+    scene.board->cardTemplate = CreateCardElement;
+    boardObject->SetActive(true);
+
+    scene.pipelineObject->SetActive(false);
+    scene.pipeline = scene.pipelineObject->AddComponent<PipeLineController>();
+    scene.pipeline->holder = scene.pipelineHolder;
+    scene.pipeline->cardTemplate = CreateCardElement;
+    scene.pipelineObject->SetActive(true);
+    return scene;
+}
+
+}  // namespace game
