@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Screen.h"
 #include "engine/Statics.h"
+#include "ui/ExtensionMethods.h"
 
 namespace game {
 
@@ -63,7 +64,7 @@ void GameBoardController::LayoutBoard() {
         engine::Log::Error("Board layout: the board area or the canvas is missing");
         return;
     }
-    engine::Vector2 size = area->rectSize();
+    engine::Vector2 size = ExtensionMethods::GetRealSize(area);
     float ratio = 0.75f;
     float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
     if (aspect < 0.75f) ratio = (aspect + 0.75f) / 2;

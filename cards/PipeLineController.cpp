@@ -245,8 +245,8 @@ engine::Routine PipeLineController::MoveToNextElement(bool initialLoad) {
     co_await engine::WaitForSeconds(ADVANCE_DELAY);
 
     auto current = GetCopyOfCurrentCardData();
-    bool revealed = !current || !hooks.isCardTypeRevealed || hooks.isCardTypeRevealed(current->type());
-    if (current && !initialLoad && current->type() != CardType::STANDARD && !revealed) ShowCardDescriptionDialog();
+    if (!current || initialLoad || current->type() == CardType::STANDARD || !hooks.isCardTypeRevealed) co_return;
+    if (!hooks.isCardTypeRevealed(current->type())) ShowCardDescriptionDialog();
 }
 
 engine::Routine PipeLineController::EraseElementsRoutine() {
