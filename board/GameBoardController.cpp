@@ -217,8 +217,7 @@ engine::Routine GameBoardController::AnimateBoardAppear() {
             used[static_cast<std::size_t>(entry.index)] = true;
         }
         wave = std::move(next);
-        // The wave ends without a trailing pause once every cell is shown.
-        if (!wave.empty()) co_await engine::WaitForSeconds(APPEAR_WAVE_DELAY);
+        co_await engine::WaitForSeconds(APPEAR_WAVE_DELAY);
     }
 }
 

@@ -166,6 +166,16 @@ void CardElementController::AnimateInPipeLineAtGrab() {
     if (auto* image = parts_.backgroundImage.get()) image->fillAmount = 0;
 }
 
+void CardElementController::AnimateInPipeLineAtInputDown(engine::Vector2 inputPos) {
+    if (auto* mask = parts_.circleMask.get()) mask->SetActive(true);
+    if (auto* circle = parts_.circle.get()) {
+        circle->SetLocalPosition({inputPos.x, inputPos.y, 0});
+        circle->localScale = {0.3f, 0.3f, 1};
+    }
+}
+
+void CardElementController::AnimateInPipeLineAtInputUp() { ResetCircle(); }
+
 void CardElementController::AnimateAtEraseGameOver(FillDirection) {
     if (auto* image = parts_.backgroundImage.get()) image->fillAmount = 0;
     SetEmptyBackgroundFill(0);

@@ -69,6 +69,10 @@ public:
     void AnimateInPipelineCreate();
     void AnimateInPipeline(engine::Vector3 position, engine::Vector3 scale);
     void AnimateInPipeLineAtGrab();
+    // The pipeline's current card echoing a press on the board at `inputPos`
+    // (a point relative to the card's centre), and its release.
+    void AnimateInPipeLineAtInputDown(engine::Vector2 inputPos);
+    void AnimateInPipeLineAtInputUp();
     // Ends with the card cleared (level 0, no blocked sides, EMPTY).
     void AnimateAtEraseGameOver(FillDirection direction);
 

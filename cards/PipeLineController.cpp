@@ -23,6 +23,7 @@ const bool kReset = engine::Statics::Register([] {
     PipeLineController::initialElementsCreated = false;
     PipeLineController::initialScale = {0.7f, 0.7f};
     PipeLineController::shouldCreateRandomCards = true;
+    PipeLineController::ClearInstance();
 });
 
 void DetachAndDestroy(engine::SceneObject* o) {
@@ -167,6 +168,16 @@ void PipeLineController::RefreshPositions() {
 void PipeLineController::RefreshCardsUI() {
     for (auto& ref : elementsList)
         if (auto* cell = ref.get()) cell->UpdateUI();
+}
+
+void PipeLineController::AnimateBlockAtInputDown(engine::Vector2 inputPos) {
+    if (!elementsList.empty())
+        if (auto* cell = elementsList.front().get()) cell->AnimateInPipeLineAtInputDown(inputPos);
+}
+
+void PipeLineController::AnimateBlockAtInputUp() {
+    if (!elementsList.empty())
+        if (auto* cell = elementsList.front().get()) cell->AnimateInPipeLineAtInputUp();
 }
 
 void PipeLineController::EraseElements() {

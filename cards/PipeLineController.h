@@ -50,6 +50,7 @@ public:
     PipelineHooks hooks;
 
     static PipeLineController* GetInstance();
+    static void ClearInstance() { instance = nullptr; }
 
     static void Clear();
     // The live list; the session stores this very object.
@@ -64,6 +65,9 @@ public:
     static void RemoveLastUIElement();
     static void RefreshPositions();
     static void RefreshCardsUI();
+    // A press on a board cell starts and ends; the current card echoes it.
+    static void AnimateBlockAtInputDown(engine::Vector2 inputPos);
+    static void AnimateBlockAtInputUp();
     static void EraseElements();
     // RANDOM refills the queue, PREDEFINED lets it run dry.
     static void SetPipelineType(PipelineType type);

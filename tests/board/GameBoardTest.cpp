@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -210,7 +212,17 @@ TEST_F(GameBoardTest, AppearWaveShowsEveryCellOnceSpreadingFromOne) {
         }
         EXPECT_EQ(image->fillMethod, d.x == start.x ? engine::FillMethod::Vertical : engine::FillMethod::Horizontal);
     }
-    RunToEnd(wave);
+    // One ring per 0.075 s (five frames), the farthest cell's ring included,
+    // and a pause after it before the wave counts as over.
+    int rings = 0;
+    for (auto& ref : board().elementsList) {
+        const CardData& d = *ref->GetData();
+        rings = std::max(rings, int(std::fabs(d.x - start.x) + std::fabs(d.y - start.y)) + 1);
+    }
+    platform.StepFrames(5 * rings - 5 - 1);
+    EXPECT_TRUE(wave.IsRunning());
+    platform.StepFrame();
+    EXPECT_FALSE(wave.IsRunning());
     for (auto& ref : board().elementsList) EXPECT_EQ(emptyFill(ref.get()), 1);
 }
 
