@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 budget="${1:-60}"
 scripts/deps.sh build fuzz
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)"
+cmake --build --preset fuzz -j"$(nproc)" --target fuzz_save_reader
 mkdir -p fuzz-out/corpus
 cp tests/persistence/regressions/* fuzz-out/corpus/ 2>/dev/null || true
 for fixture in tests/persistence/fixtures/*.hex; do
