@@ -1,0 +1,57 @@
+#include "cards/ColorThemeManager.h"
+
+#include "board/GameBoardController.h"
+#include "cards/PipeLineController.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Statics.h"
+
+namespace game {
+
+ColorThemeManager* ColorThemeManager::instance = nullptr;
+engine::Event<engine::Color> ColorThemeManager::OnColorThemeChangedEvent;
+
+namespace {
+const bool kReset = engine::Statics::Register([] {
+    ColorThemeManager::instance = nullptr;
+    ColorThemeManager::OnColorThemeChangedEvent.Clear();
+});
+}  // namespace
+
+void ColorThemeManager::Awake() {
+    instance = this;
+    engine::Log::Info("ColorThemeManager Instancing");
+    RefreshSettings();
+}
+
+void ColorThemeManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ColorThemeManager::RefreshSettings() {
+    if (!engine::Prefs::HasKey(COLOR_THEME_KEY)) {
+        ChangeTheme(lightTheme);
+        return;
+    }
+    std::string stored = engine::Prefs::GetString(COLOR_THEME_KEY);
+    auto type = ParseEnum<ColorThemeType>(stored);
+    if (!type) {
+        engine::Log::Warning("Unknown colour theme \"" + stored + "\", using LIGHT");
+        type = ColorThemeType::LIGHT;
+    }
+    ChangeTheme(*type == ColorThemeType::DARK ? darkTheme : lightTheme);
+}
+
+void ColorThemeManager::ChangeTheme(ColorThemeData newTheme) {
+    activeTheme = newTheme;
+    engine::Prefs::SetString(COLOR_THEME_KEY, game::ToString(newTheme.type));
+    OnColorThemeChangedEvent.Invoke(newTheme.color);
+    if (auto* board = GameBoardController::GetInstance()) board->RefreshCardsUI();
+    PipeLineController::RefreshCardsUI();
+}
+
+void ColorThemeManager::SwitchTheme() {
+    ChangeTheme(activeTheme.type == ColorThemeType::DARK ? lightTheme : darkTheme);
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// The light and dark themes and the stored choice between them. The active
+// theme is picked when the manager is created and changes only through
+// ChangeTheme; every change is stored at once, so the next start looks the same.
+#include "cards/ColorThemeData.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+namespace game {
+
+class ColorThemeManager : public engine::Component {
+public:
+    static constexpr const char* COLOR_THEME_KEY = "Color Theme";
+    // Warm paper and soft ink. Every colour of the shipped list is checked to
+    // read against both, as a card on the background and as its level number.
+    static constexpr engine::Color LIGHT_THEME_COLOR{0xFA / 255.0f, 0xF7 / 255.0f, 0xF2 / 255.0f, 1};
+    static constexpr engine::Color DARK_THEME_COLOR{0x1C / 255.0f, 0x1B / 255.0f, 0x22 / 255.0f, 1};
+
+    static ColorThemeManager* instance;
+    static ColorThemeManager* GetInstance() { return instance; }
+
+    // Raised with the new theme's colour on every change, before the board
+    // and the pipeline redraw their cards in it.
+    static engine::Event<engine::Color> OnColorThemeChangedEvent;
+
+    // A scene that wants other colours sets these on an inactive object,
+    // before the manager wakes.
+    ColorThemeData lightTheme{ColorThemeType::LIGHT, LIGHT_THEME_COLOR};
+    ColorThemeData darkTheme{ColorThemeType::DARK, DARK_THEME_COLOR};
+    ColorThemeData activeTheme;
+
+    // Activates the stored theme; a missing or unknown value gives the light
+    // theme, stored again.
+    void RefreshSettings();
+    void ChangeTheme(ColorThemeData newTheme);
+    void SwitchTheme();
+    engine::Color GetActiveColor() const { return activeTheme.color; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "cards/CardTypeModel.h"
+#include "cards/ColorThemeChangerController.h"
+#include "cards/ColorThemeManager.h"
+#include "cards/PipeLineController.h"
+#include "engine/Prefs.h"
+#include "engine/SceneObject.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "tests/support/GameSceneFixture.h"
+
+using namespace game;
+using engine::Color;
+using engine::LogLevel;
+using engine::SceneObject;
+
+namespace {
+
+const Color LIGHT = ColorThemeManager::LIGHT_THEME_COLOR;
+const Color DARK = ColorThemeManager::DARK_THEME_COLOR;
+
+class ColorThemeTest : public testsupport::EngineTest {
+protected:
+    ColorThemeManager* CreateManager() {
+        return SceneObject::Create("Themes")->AddComponent<ColorThemeManager>();
+    }
+    std::vector<Color> announced;
+    void Listen() {
+        ColorThemeManager::OnColorThemeChangedEvent.Add([this](Color c) { announced.push_back(c); });
+    }
+};
+
+TEST_F(ColorThemeTest, TheStoredThemeIsActivatedAndAnUnknownOneFallsBackToLight) {
+    struct Case {
+        std::optional<std::string> stored;
+        ColorThemeType active;
+        const char* storedAfter;
+        int warnings;
+    } cases[] = {
+        {std::nullopt, ColorThemeType::LIGHT, "LIGHT", 0},
+        {"LIGHT", ColorThemeType::LIGHT, "LIGHT", 0},
+        {"DARK", ColorThemeType::DARK, "DARK", 0},
+        {"PURPLE", ColorThemeType::LIGHT, "LIGHT", 1},
+        {"dark", ColorThemeType::LIGHT, "LIGHT", 1},
+        {"", ColorThemeType::LIGHT, "LIGHT", 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(missing)"));
+        ColorThemeManager::OnColorThemeChangedEvent.Clear();
+        engine::Prefs::DeleteAll();
+        logs.clear();
+        announced.clear();
+        if (c.stored) engine::Prefs::SetString("Color Theme", *c.stored);
+        Listen();
+        auto* manager = CreateManager();
+        EXPECT_EQ(ColorThemeManager::GetInstance(), manager);
+        EXPECT_EQ(manager->activeTheme.type, c.active);
+        Color expected = c.active == ColorThemeType::DARK ? DARK : LIGHT;
+        EXPECT_EQ(manager->GetActiveColor(), expected);
+        EXPECT_EQ(announced, std::vector<Color>{expected});
+        EXPECT_EQ(CountLogs(LogLevel::Info, "ColorThemeManager Instancing"), 1);
+        EXPECT_EQ(CountLogs(LogLevel::Warning, "colour theme"), c.warnings);
+        engine::Prefs::Close();  // as after a restart
+        EXPECT_EQ(engine::Prefs::GetString("Color Theme"), c.storedAfter);
+        engine::World::Get().Clear();
+    }
+}
+
+TEST_F(ColorThemeTest, SwitchingStoresAndAnnouncesTheTheme) {
+    Listen();
+    auto* manager = CreateManager();
+    manager->SwitchTheme();
+    EXPECT_EQ(engine::Prefs::GetString("Color Theme"), "DARK");
+    EXPECT_EQ(manager->GetActiveColor(), DARK);
+    manager->SwitchTheme();
+    EXPECT_EQ(engine::Prefs::GetString("Color Theme"), "LIGHT");
+    EXPECT_EQ(announced, (std::vector<Color>{LIGHT, DARK, LIGHT}));
+}
+
+class ThemeOnGameScreenTest : public testsupport::GameSceneFixture {};
+
+TEST_F(ThemeOnGameScreenTest, ASwitchRedrawsTheBoardAndThePipelineCards) {
+    Populate();
+    RunToEnd(pipeline().StartRoutine(pipeline().CreateInitialElementsRoutine()));
+    auto* manager = SceneObject::Create("Themes")->AddComponent<ColorThemeManager>();
+    auto cells = board().elementsList;
+    cells.push_back(PipeLineController::elementsList.at(0));
+    // Changed behind the cells' backs: only a redraw shows the new levels.
+    for (auto& cell : cells) cell->data->level = 17;
+    manager->SwitchTheme();
+    platform.StepFrame();
+    for (auto& cell : cells) EXPECT_EQ(cell->parts().levelText->text, "17") << cell->gameObject()->name();
+}
+
+TEST_F(ColorThemeTest, ThemedGraphicsBlendToTheNewColourAndCatchUpWhenShown) {
+    auto* manager = CreateManager();
+    auto* object = SceneObject::Create("Label");
+    auto* image = object->AddComponent<engine::Image>();
+    image->color = Color{0, 1, 0};
+    auto* changer = object->AddComponent<ColorThemeChangerController>();
+    platform.StepFrame();
+    EXPECT_EQ(image->color, LIGHT) << "takes the theme when it starts";
+
+    manager->SwitchTheme();
+    platform.StepSeconds(0.15);
+    EXPECT_GT(image->color.r, DARK.r);
+    EXPECT_LT(image->color.r, LIGHT.r) << "half way through the blend";
+    platform.StepSeconds(0.2);
+    EXPECT_EQ(image->color, DARK);
+
+    object->SetActive(false);
+    manager->SwitchTheme();
+    EXPECT_EQ(image->color, DARK) << "hidden graphics are left alone";
+    object->SetActive(true);
+    EXPECT_EQ(image->color, LIGHT) << "and catch up at once when shown";
+
+    changer->blockColorChange = true;
+    manager->SwitchTheme();
+    platform.StepSeconds(0.5);
+    EXPECT_EQ(image->color, LIGHT) << "a blocked graphic keeps its colour";
+    EXPECT_EQ(changer->animationColor, DARK) << "but remembers the theme";
+
+    SceneObject::Destroy(object);
+    platform.StepFrame();
+    manager->SwitchTheme();  // must not reach the destroyed controller
+    EXPECT_EQ(ColorThemeManager::OnColorThemeChangedEvent.ListenerCount(), 0u);
+}
+
+TEST_F(ColorThemeTest, WithoutAManagerATextTakesItsDefaultColour) {
+    auto* object = SceneObject::Create("Title");
+    auto* text = object->AddComponent<engine::Text>();
+    auto* changer = object->AddComponent<ColorThemeChangerController>();
+    changer->defaultColor = Color{0.2f, 0.4f, 0.6f};
+    platform.StepFrame();
+    EXPECT_EQ(text->color, changer->defaultColor);
+    changer->UpdateColor(Color::Black(), 0);
+    EXPECT_EQ(text->color, Color::Black()) << "no duration, no blend";
+}
+
+TEST_F(ColorThemeTest, TypeRevealFlagsAreStoredPerType) {
+    EXPECT_FALSE(CardTypeModel::GetCardTypeRevealed(CardType::OBSTACLE));
+    EXPECT_TRUE(engine::Prefs::HasKey("BLOCK TYPE REVEAL - OBSTACLE")) << "a first ask stores the flag";
+    EXPECT_EQ(engine::Prefs::GetInt("BLOCK TYPE REVEAL - OBSTACLE", -1), 0);
+
+    CardTypeModel::SetCardTypeRevealed(CardType::OBSTACLE);
+    engine::Prefs::Close();
+    EXPECT_TRUE(CardTypeModel::GetCardTypeRevealed(CardType::OBSTACLE));
+    EXPECT_FALSE(CardTypeModel::GetCardTypeRevealed(CardType::STRIPE_H)) << "each type has its own flag";
+    EXPECT_EQ(CardTypeModel::RevealKey(CardType::NULL_), "BLOCK TYPE REVEAL - NULL");
+
+    engine::Prefs::SetInt("BLOCK TYPE REVEAL - BOMB", 2);
+    EXPECT_FALSE(CardTypeModel::GetCardTypeRevealed(CardType::BOMB)) << "only a stored 1 counts";
+}
+
+}  // namespace
