@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "cards/ColorsModel.h"
+
 namespace game {
 
 void CardData::SetTypeString(std::string_view name) {
@@ -31,6 +33,10 @@ void CardData::SetBlockedSides(std::string_view text) {
     BlockedSidesData parsed;
     if (BlockedSidesData::TryParse(text, parsed)) _blockedSidesData = std::make_shared<BlockedSidesData>(parsed);
 }
+
+std::string CardData::color() const { return ColorsModel::GetRawColorByLevel(level); }
+engine::Color CardData::colorRGBA() const { return ColorsModel::GetColorByLevel(level); }
+std::optional<CardColor> CardData::GetCardColor() const { return ColorsModel::GetCardColorByLevel(level); }
 
 std::string CardData::ToString() const {
     char pos[64];

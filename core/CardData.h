@@ -2,6 +2,7 @@
 // One card (a block) of the board or the pipeline. Held by shared_ptr: the
 // same card object may sit in several lists, and the saved game keeps that.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 #include "engine/Math.h"
 
 namespace game {
+
+class CardColor;
 
 class CardData {
 public:
@@ -51,6 +54,12 @@ public:
     const std::string& GetBlockedSidesRaw() const { return blockedSides; }
 
     std::string GetLevelRichText() const { return std::to_string(level); }
+
+    // The level's colour from the colour list (include cards/CardColor.h to
+    // use the record): its code text, the colour itself, and the whole entry.
+    std::string color() const;
+    engine::Color colorRGBA() const;
+    std::optional<CardColor> GetCardColor() const;
 
     // "Type: STANDARD, Level: 3, Position: (1.0, 2.0), Blocked Sides: <record>|<raw>"
     std::string ToString() const;
