@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "animation/HexColor.h"
+#include "cards/ColorsUtils.h"
 #include "engine/Log.h"
 #include "engine/Statics.h"
 #include "engine/Time.h"
@@ -292,7 +292,7 @@ DYEWORKS_TWEEN_KIND(Shadow, ShadowKind, Vector2)
         return StartRegistered<Kind>(routineHost, target, newValue, duration, COLOR_CURVE);                         \
     }                                                                                                                \
     RoutineHandle AnimatorExecutive::Animate##Name(ObjectRef target, const std::string& newValue, float duration) { \
-        return Animate##Name(target, HexToColor(newValue), duration);                                                \
+        return Animate##Name(target, ColorsUtils::HexToColor(newValue), duration);                                                \
     }                                                                                                                \
     engine::Routine AnimatorExecutive::Animate##Name##Routine(ObjectRef target, Color newValue, float duration) {   \
         return Tween<Kind>(target, newValue, duration, COLOR_CURVE);                                                 \

@@ -1,5 +1,7 @@
 #include "flow/GameModel.h"
 
+#include "board/GameBoardController.h"
+#include "cards/PipeLineController.h"
 #include "engine/Statics.h"
 #include "flow/GameModes.h"
 #include "persistence/StorageManager.h"
@@ -61,6 +63,16 @@ void GameModel::ResetSession(bool gameOver) {
 std::shared_ptr<GameSessionData> GameModel::GetGameOverSession() {
     if (!_gameOverSession && gameSession()) _gameOverSession = gameSession()->Copy();
     return _gameOverSession;
+}
+
+void GameModel::UpdateSession(bool dispatchBoardChanged) {
+    auto session = gameSession();
+    if (!session) return;
+    if (auto* board = GameBoardController::GetInstance())
+        session->cardsList = std::make_shared<CardList>(board->GetBoardDataList());
+    session->pipelineList = PipeLineController::GetDataList();
+    session->upgradeEffect = GetPlayerData()->selectedUpgrade;
+    if (dispatchBoardChanged) OnBoardChanged.Invoke(session);
 }
 
 }  // namespace game

@@ -38,6 +38,8 @@ public:
     // session is kept first.
     static void ResetSession(bool gameOver);
     static std::shared_ptr<GameSessionData> GetGameOverSession();
+    // Refreshes the session from the board (copies) and the pipeline (its live list).
+    static void UpdateSession(bool dispatchBoardChanged);
 
 private:
     static std::shared_ptr<PlayerData> loadedPlayerData;

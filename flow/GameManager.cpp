@@ -1,0 +1,190 @@
+#include "flow/GameManager.h"
+
+#include <stdexcept>
+
+#include "animation/AnimatorExecutive.h"
+#include "board/GameBoardController.h"
+#include "cards/CardGenerationModel.h"
+#include "cards/PipeLineController.h"
+#include "core/ActionManager.h"
+#include "core/ActionsModel.h"
+#include "core/GameStateManager.h"
+#include "engine/Time.h"
+#include "flow/GameModel.h"
+#include "flow/GameModes.h"
+#include "persistence/Preferences.h"
+#include "persistence/StorageManager.h"
+
+namespace game {
+
+GameManager* GameManager::instance = nullptr;
+
+namespace {
+template <typename F, typename... Args> void Call(const F& hook, Args... args) {
+    if (hook) hook(args...);
+}
+
+void SetScale(const engine::ObjectRef& target, float s) {
+    if (auto* o = target.get()) o->localScale = {s, s, 1};
+}
+}  // namespace
+
+GameManager* GameManager::GetInstance() { return instance; }
+
+void GameManager::Awake() {
+    instance = this;
+    engine::Time::SetTargetFrameRate(60);
+    GameStateManager::ChangeState(GameState::INITIALIZED);
+    playerData = GameModel::GetPlayerData();
+    currentSession = GameModel::gameSession();
+}
+
+void GameManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::Start() {
+    if (TutorialModel::tutorialStarted()) {
+        Call(hooks.showMenuDialog);
+    } else {
+        GameModel::SetGameModeData(std::make_shared<TutorialGameMode>());
+        PreGame();
+    }
+}
+
+void GameManager::StartFromMenu() {
+    GameState state = GameStateManager::currentState();
+    GameMode mode = GameModel::gameModeData()->mode();
+    if (state == GameState::PAUSE && mode == GameMode::CLASSIC) {
+        Resume();
+    } else if (state == GameState::PAUSE || state == GameState::INITIALIZED || state == GameState::GAME_OVER) {
+        GameModel::SetGameModeData(std::make_shared<ClassicGameMode>());
+        PreGame();
+    }
+}
+
+void GameManager::PreGame() {
+    switch (GameModel::gameModeData()->mode()) {
+        case GameMode::TUTORIAL:
+            PreShowGameUI();
+            Call(hooks.topColorDisable);
+            AnimatorExecutive::AnimateScale(pauseButton, {1, 1, 1}, 0.2f, Ease::EaseOutSine);
+            Call(hooks.startTutorial);
+            break;
+        case GameMode::CLASSIC: ShowGameUI(); break;
+        default: break;
+    }
+}
+
+void GameManager::PreShowGameUI() {
+    SetScale(leaderboardContent, 0);
+    SetScale(restartButton, 0);
+    SetScale(pauseButton, 1);
+    Call(hooks.tutorialTextDisable);
+    ActionManager::ClearActions();
+    GameModel::ResetSession(false);
+    CardGenerationModel::Reset();
+}
+
+void GameManager::ShowGameUI() {
+    PreShowGameUI();
+    bool loaded = StorageManager::LoadGameData(GameModel::gameModeData()->mode());
+    currentSession = GameModel::gameSession();
+    bool firstGame = !loaded || currentSession->IsEmpty();
+    StartRoutine(ShowRoutine(firstGame));
+}
+
+engine::Routine GameManager::ShowRoutine(bool firstGame) {
+    GameStateManager::ChangeState(GameState::LOADING_GAME_DATA);
+    auto session = GameModel::gameSession();
+    auto mode = GameModel::gameModeData();
+    GameBoardController* board = GameBoardController::GetInstance();
+    if (!board) co_return;  // a screen without a board cannot play
+    if (firstGame) {
+        // A stored empty session carries the upgrade of its own day; a new
+        // game plays with the one the player has chosen now.
+        session->upgradeEffect = GameModel::GetPlayerData()->selectedUpgrade;
+        session->startingLevel = 3;
+        if (session->upgradeEffect == UpgradeEffect::StartGameLate) session->startingLevel = session->level = 10;
+        PipeLineController::CreateInitialElements();
+        co_await board->StartRoutine(board->PopulateBoard());
+        co_await board->StartRoutine(board->AnimateBoardAppear());
+        board->StartRoutine(board->FillInitialLoad());
+    } else {
+        co_await board->StartRoutine(board->PopulateBoard());
+        co_await board->StartRoutine(board->AnimateBoardAppear());
+        if (mode->mode() == GameMode::CLASSIC) {
+            PipeLineController::LoadSavedData(session->pipelineList);
+            board->StartRoutine(board->LoadSavedBoard(session->cardsList));
+        }
+    }
+    PipelineType pipelineType = mode->pipelineType();
+    if (pipelineType != PipelineType::RANDOM && pipelineType != PipelineType::PREDEFINED)
+        throw std::out_of_range("pipeline type out of range");
+    PipeLineController::SetPipelineType(pipelineType);
+    Call(hooks.topColorDisable);
+    if (mode->mode() == GameMode::CLASSIC) Call(hooks.topColorEnable);
+    ActionManager::OnPreGame();
+}
+
+void GameManager::StartGame() {
+    GameStateManager::ChangeState(GameState::PLAYING);
+    switch (GameModel::gameModeData()->mode()) {
+        case GameMode::TUTORIAL: break;
+        case GameMode::CLASSIC:
+            Call(hooks.topColorUpdateUI, true, false);
+            if (ActionsModel::OnTopColorChanged.HasListeners())
+                ActionsModel::OnTopColorChanged.Invoke(GameModel::gameSession()->GetHighestLevelCard()->colorRGBA());
+            break;
+        default: throw std::out_of_range("only tutorial and classic games can start");
+    }
+    StorageManager::SaveGame();
+    ActionManager::OnGameStarted();
+}
+
+void GameManager::Pause() {
+    GameState state = GameStateManager::currentState();
+    if (state != GameState::GAME_OVER && state != GameState::PRE_GAME_OVER)
+        GameStateManager::ChangeState(GameState::PAUSE);
+}
+
+void GameManager::Resume() {
+    if (GameStateManager::currentState() == GameState::PAUSE) GameStateManager::ChangeState(GameState::PLAYING);
+}
+
+void GameManager::PauseButtonHandler() {
+    GameState state = GameStateManager::currentState();
+    if (state == GameState::PLAYING || state == GameState::ANIMATING) {
+        Pause();
+        Call(hooks.showPauseDialog);
+    } else if (state == GameState::GAME_OVER) {
+        Call(hooks.showMenuDialog);
+    }
+}
+
+void GameManager::Restart(bool whilePlaying) { StartRoutine(RestartRoutine(whilePlaying)); }
+
+engine::Routine GameManager::RestartRoutine(bool whilePlaying) {
+    if (whilePlaying && hooks.eraseBoardWave) co_await hooks.eraseBoardWave();
+    GameModel::ResetSession(false);
+    StorageManager::SaveGame();
+    Call(hooks.topColorReset);
+    PreGame();
+}
+
+void GameManager::PreGameOver() { GameStateManager::ChangeState(GameState::PRE_GAME_OVER); }
+
+void GameManager::GameOver(bool /*goalAchieved*/) {
+    GameStateManager::ChangeState(GameState::GAME_OVER);
+    GameMode mode = GameModel::gameModeData()->mode();
+    if (mode == GameMode::CLASSIC || mode == GameMode::TIME_TRIAL) {
+        AnimatorExecutive::AnimateScale(restartButton, {1, 1, 1}, 0.2f, Ease::Linear);
+        AnimatorExecutive::AnimateScale(leaderboardContent, {1, 1, 1}, 0.2f, Ease::Linear);
+        Call(hooks.leaderboardReset);
+        GameModel::ResetSession(true);
+        StorageManager::SaveGame();
+    }
+    ActionManager::OnGameOver();
+}
+
+}  // namespace game

@@ -1,0 +1,36 @@
+#include "scenes/GameScreen.h"
+
+#include "animation/AnimatorExecutive.h"
+#include "board/GameBoardController.h"
+#include "flow/GameManager.h"
+#include "persistence/StorageManager.h"
+
+namespace game {
+
+std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
+    using engine::SceneObject;
+    // Services first: the board and the flow use them as soon as they wake.
+    SceneObject* services = SceneObject::Create("Services");
+    GameScreen screen;
+    screen.storage = services->AddComponent<StorageManager>();
+    SceneObject::Create("AnimatorExecutive", services)->AddComponent<AnimatorExecutive>();
+
+    auto scene = GameScene::Build(settings);
+    if (!scene) {
+        SceneObject::Destroy(services);
+        return std::nullopt;
+    }
+    screen.scene = *scene;
+
+    SceneObject* flow = SceneObject::Create("GameManager", services);
+    flow->SetActive(false);
+    GameManager* manager = flow->AddComponent<GameManager>();
+    manager->pauseButton = scene->pauseButton;
+    flow->SetActive(true);
+    screen.manager = manager;
+
+    scene->board->hooks.startGame = [manager] { manager->StartGame(); };
+    return screen;
+}
+
+}  // namespace game
