@@ -132,6 +132,7 @@ void AudioMixer::Reset() {
     std::lock_guard g(lock_);
     for (auto& v : voices_) v->playing = false;
     masterVolume = 1;
+    if (!deviceAttached_) outputRate_ = 48000;
     nullRemainder_ = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Audio.h"
 #include "engine/PlatformInfo.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
@@ -18,7 +19,11 @@ HeadlessPlatform::HeadlessPlatform(int screenWidth, int screenHeight) {
 
 void HeadlessPlatform::SetScreenSize(int width, int height) { engine::Screen::SetSize(width, height); }
 
-void HeadlessPlatform::StepFrame() { World::Get().Tick(kStep); }
+void HeadlessPlatform::StepFrame() {
+    World::Get().Tick(kStep);
+    // The null audio device: clip time follows the frames.
+    engine::AudioMixer::Get().AdvanceWithoutDevice(kStep);
+}
 
 void HeadlessPlatform::StepFrames(int n) {
     for (int i = 0; i < n; ++i) StepFrame();

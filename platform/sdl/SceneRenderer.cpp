@@ -84,6 +84,23 @@ void ClipPolygon(std::vector<SDL_Vertex>& poly, const std::vector<SDL_Vertex>& c
     if (poly.size() < 3) poly.clear();
 }
 
+// A quad whose sides lie on the pixel axes.
+bool AxisAligned(const std::vector<SDL_Vertex>& q) {
+    auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+    bool upright = same(q[0].position.x, q[1].position.x) && same(q[2].position.x, q[3].position.x) &&
+                   same(q[1].position.y, q[2].position.y) && same(q[0].position.y, q[3].position.y);
+    bool turned = same(q[0].position.y, q[1].position.y) && same(q[2].position.y, q[3].position.y) &&
+                  same(q[1].position.x, q[2].position.x) && same(q[0].position.x, q[3].position.x);
+    return upright || turned;
+}
+
+bool OneOpaqueColour(const std::vector<SDL_Vertex>& q) {
+    const SDL_Color c = q[0].color;
+    for (auto& v : q)
+        if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != 255) return false;
+    return true;
+}
+
 bool Inside(const std::vector<SDL_Vertex>& clip, SDL_FPoint p) {
     const float w = Winding(clip);
     for (std::size_t e = 0; e < clip.size(); ++e)
@@ -164,14 +181,31 @@ void SceneRenderer::Build(SDL_Rect area) {
 void SceneRenderer::Render() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
-    SDL_RenderFillRect(renderer_, &area_);
+    // Skip clearing what the first opaque rect paints over anyway.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    bool covered = !batches_.empty() && batches_[0].opaqueRect && batches_[0].rect.x <= area_.x &&
+                   batches_[0].rect.y <= area_.y && batches_[0].rect.x + batches_[0].rect.w >= area_.x + area_.w &&
+                   batches_[0].rect.y + batches_[0].rect.h >= area_.y + area_.h;
+    if (!covered || area_.x > 0 || area_.y > 0 || area_.w < outW || area_.h < outH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+        SDL_RenderFillRect(renderer_, &area_);
+    }
     SDL_RenderSetClipRect(renderer_, &area_);
-    for (const Batch& b : batches_)
-        SDL_RenderGeometry(renderer_, b.texture, verts_.data(), static_cast<int>(verts_.size()),
-                           indices_.data() + b.first, b.count);
+    for (const Batch& b : batches_) {
+        if (b.opaqueRect) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, b.color.r, b.color.g, b.color.b, 255);
+            SDL_RenderFillRectF(renderer_, &b.rect);
+        } else {
+            SDL_RenderGeometry(renderer_, b.texture, verts_.data(), static_cast<int>(verts_.size()),
+                               indices_.data() + b.first, b.count);
+        }
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
@@ -188,7 +222,12 @@ void SceneRenderer::Visit(SceneObject* o) {
             if (hasShadow) {
                 Color c = shadow->effectColor;
                 if (shadow->useGraphicAlpha) c.a *= image->color.a;
-                DrawImage(*o, *image, m, shadow->effectDistance, c);
+                // The image itself will hide most of its shadow: skip that part.
+                Rect core;
+                bool hides = OpaqueCore(*o, *image, core);
+                core.x -= shadow->effectDistance.x;
+                core.y -= shadow->effectDistance.y;
+                DrawImage(*o, *image, m, shadow->effectDistance, c, hides ? &core : nullptr);
             }
             DrawImage(*o, *image, m, {0, 0}, image->color);
         }
@@ -242,8 +281,24 @@ SceneRenderer::Polygon SceneRenderer::MaskShape(const SceneObject& o, const Affi
     return poly;
 }
 
+bool SceneRenderer::OpaqueCore(const SceneObject& o, const engine::Image& image, Rect& out) {
+    if (image.color.a < 1 || (image.type == engine::ImageType::Filled && image.fillAmount < 1)) return false;
+    Rect r = o.rect();
+    switch (SpriteKindOf(image.sprite)) {
+        case SpriteKind::Plain: out = r; return true;
+        case SpriteKind::Rounded: {
+            float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));
+            out = {r.x + rad, r.y + rad, r.width - 2 * rad, r.height - 2 * rad};
+            // The middle cross of a nine-slice is opaque too; its centre is enough here.
+            return out.width > 0 && out.height > 0;
+        }
+        case SpriteKind::Circle: return false;
+    }
+    return false;
+}
+
 void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, const Affine& m, Vector2 offset,
-                              Color color) {
+                              Color color, const Rect* hidden) {
     if (color.a <= 0) return;
     Rect r = o.rect();
     SpriteKind kind = SpriteKindOf(image.sprite);
@@ -257,19 +312,34 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
     const SpriteUV uv = SpriteAtlas::Region(kind);
 
     // Texture v runs downwards, local y upwards: a rect's bottom samples v1.
-    auto drawCropped = [&](Rect part, float u0, float v0, float u1, float v1) {
+    // Flat areas (plain images, the middle cross of a rounded one) need no
+    // texture: untextured rects are much cheaper for the software renderer.
+    auto drawCropped = [&](Rect part, float u0, float v0, float u1, float v1, SDL_Texture* texture) {
         float x0 = std::max(part.x, fill.x), x1 = std::min(part.xMax(), fill.xMax());
         float y0 = std::max(part.y, fill.y), y1 = std::min(part.yMax(), fill.yMax());
         if (x1 <= x0 || y1 <= y0) return;
         auto u = [&](float x) { return u0 + (u1 - u0) * (x - part.x) / part.width; };
         auto v = [&](float y) { return v0 + (v1 - v0) * (y - part.y) / part.height; };
-        Quad(m, offset, {x0, y0, x1 - x0, y1 - y0}, u(x0), v(y0), u(x1), v(y1), c, atlas_);
+        auto piece = [&](float px0, float py0, float px1, float py1) {
+            if (px1 > px0 && py1 > py0)
+                Quad(m, offset, {px0, py0, px1 - px0, py1 - py0}, u(px0), v(py0), u(px1), v(py1), c, texture);
+        };
+        if (!hidden || hidden->x >= x1 || hidden->xMax() <= x0 || hidden->y >= y1 || hidden->yMax() <= y0) {
+            piece(x0, y0, x1, y1);
+            return;
+        }
+        // What the hidden rect leaves: bands below and above, then left and right of it.
+        float hy0 = std::max(y0, hidden->y), hy1 = std::min(y1, hidden->yMax());
+        piece(x0, y0, x1, hy0);
+        piece(x0, hy1, x1, y1);
+        piece(x0, hy0, std::max(x0, hidden->x), hy1);
+        piece(std::min(x1, hidden->xMax()), hy0, x1, hy1);
     };
 
     if (kind == SpriteKind::Plain) {
-        Quad(m, offset, fill, uv.u0, uv.v1, uv.u1, uv.v0, c, atlas_);
+        drawCropped(fill, uv.u0, uv.v1, uv.u1, uv.v0, nullptr);
     } else if (kind == SpriteKind::Circle) {
-        drawCropped(r, uv.u0, uv.v1, uv.u1, uv.v0);
+        drawCropped(r, uv.u0, uv.v1, uv.u1, uv.v0, atlas_);
     } else {
         float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));
         float bu = (uv.u1 - uv.u0) * SpriteAtlas::ROUNDED_BORDER, bv = (uv.v1 - uv.v0) * SpriteAtlas::ROUNDED_BORDER;
@@ -281,7 +351,7 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
             for (int i = 0; i < 3; ++i) {
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
                 drawCropped({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i], vs[j], us[i + 1],
-                            vs[j + 1]);
+                            vs[j + 1], i == 1 || j == 1 ? nullptr : atlas_);
             }
     }
 }
@@ -301,7 +371,6 @@ void SceneRenderer::Quad(const Affine& m, Vector2 offset, Rect r, float u0, floa
 }
 
 void SceneRenderer::Emit(Polygon& poly, SDL_Texture* texture) {
-    if (!texture) return;
     float minX = poly[0].position.x, maxX = minX, minY = poly[0].position.y, maxY = minY;
     for (auto& v : poly) {
         minX = std::min(minX, v.position.x);
@@ -317,16 +386,35 @@ void SceneRenderer::Emit(Polygon& poly, SDL_Texture* texture) {
         if (!inside) ClipPolygon(poly, clip, scratchA_);
         if (poly.empty()) return;
     }
-    if (batches_.empty() || batches_.back().texture != texture)
+    const bool rect = poly.size() == 4 && AxisAligned(poly);
+    if (rect) {
+        // Whole pixels: neighbouring slices then share their edges exactly,
+        // with no seam between them, and the software renderer copies 1:1.
+        for (auto& v : poly) v.position = {std::round(v.position.x), std::round(v.position.y)};
+        minX = std::round(minX), maxX = std::round(maxX), minY = std::round(minY), maxY = std::round(maxY);
+        if (maxX <= minX || maxY <= minY) return;
+    }
+    if (!texture && rect && OneOpaqueColour(poly)) {
+        Batch b{nullptr, 0, 0, true, {minX, minY, maxX - minX, maxY - minY}, poly[0].color};
+        signature_ = Mix(signature_, &b.rect, sizeof b.rect);
+        signature_ = Mix(signature_, &b.color, sizeof b.color);
+        batches_.push_back(b);
+        return;
+    }
+    if (batches_.empty() || batches_.back().opaqueRect || batches_.back().texture != texture)
         batches_.push_back({texture, static_cast<int>(indices_.size()), 0});
     int base = static_cast<int>(verts_.size());
     verts_.insert(verts_.end(), poly.begin(), poly.end());
-    // A fan; for a quad this is (0 1 2) (0 2 3), which the software renderer
-    // recognises and copies as a rect.
-    for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) {
-        indices_.push_back(base);
-        indices_.push_back(base + i);
-        indices_.push_back(base + i + 1);
+    if (poly.size() == 4) {
+        // Two triangles sharing their diagonal as (a b c) (b c d): the software
+        // renderer recognises that pair as a rect and fills or copies it whole.
+        for (int k : {0, 1, 3, 1, 3, 2}) indices_.push_back(base + k);
+    } else {
+        for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) {
+            indices_.push_back(base);
+            indices_.push_back(base + i);
+            indices_.push_back(base + i + 1);
+        }
     }
     batches_.back().count = static_cast<int>(indices_.size()) - batches_.back().first;
 }
@@ -346,7 +434,22 @@ void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, con
         Color c = color;
         if (piece.hasColor && !shadow) c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a};
         signature_ = Mix(signature_, piece.text.data(), piece.text.size());
-        Quad(m, offset, piece.local, 0, 1, 1, 0, ToSdl(c), tex);
+        Rect local = piece.local;
+        if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+            // Unrotated: put the glyphs on whole pixels at their raster size,
+            // which keeps them sharp and lets the software renderer copy 1:1.
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            SDL_FPoint p = ToTarget(m.Apply({local.x + offset.x, local.yMax() + offset.y}));
+            SDL_FPoint snapped{std::round(p.x), std::round(p.y)};
+            Vector2 worldMin{snapped.x - area_.x, area_.y + area_.h - (snapped.y + th)};
+            Affine inv;
+            if (m.Invert(inv)) {
+                Vector2 l = inv.Apply(worldMin);
+                local = {l.x - offset.x, l.y - offset.y, tw / m.a, th / m.d};
+            }
+        }
+        Quad(m, offset, local, 0, 1, 1, 0, ToSdl(c), tex);
     }
 }
 

@@ -48,9 +48,14 @@ public:
 private:
     using Affine = engine::SceneObject::Affine;
     using Polygon = std::vector<SDL_Vertex>;
+    // Triangles of one texture, or one opaque flat rect: the software
+    // renderer fills those without blending, many times faster.
     struct Batch {
         SDL_Texture* texture;
         int first, count;
+        bool opaqueRect = false;
+        SDL_FRect rect{};
+        SDL_Color color{};
     };
     struct TextPiece {
         std::string text;
@@ -70,8 +75,11 @@ private:
     };
 
     void Visit(engine::SceneObject* object);
+    // `hidden`, when given, is a local rect something opaque will cover: parts there are skipped.
     void DrawImage(const engine::SceneObject& o, const engine::Image& image, const Affine& m, engine::Vector2 offset,
-                   engine::Color color);
+                   engine::Color color, const engine::Rect* hidden = nullptr);
+    // The local rect an image covers opaquely, if any.
+    static bool OpaqueCore(const engine::SceneObject& o, const engine::Image& image, engine::Rect& out);
     void DrawText(const engine::SceneObject& o, const engine::Text& text, const Affine& m, engine::Vector2 offset,
                   engine::Color color, bool shadow);
     const TextLayout& LayoutText(const engine::SceneObject& o, const engine::Text& text, float scale);

@@ -39,6 +39,10 @@ public:
     bool RunFrame();
     void RequestQuit() { quit_ = true; }
 
+    SDL_Renderer* renderer() const { return renderer_; }
+    SceneRenderer* scene() const { return scene_.get(); }
+    SDL_Rect area() const { return area_; }
+
     // Counters for the benchmarks.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t loopPasses() const { return loopPasses_; }

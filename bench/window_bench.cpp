@@ -1,0 +1,213 @@
+// The window's costs: a full 1080 x 1920 frame of 40 cards with their texts
+// and shadows against a frame that only clears and presents, the CPU an idle
+// window uses, and the peak memory of it all.
+//
+// The frames are drawn by SDL's software renderer into a surface, which needs
+// no display. With a display (DISPLAY set) the same frames are also drawn by
+// the window's own renderer. The idle loop runs the real window loop: on X11
+// when there is a display, else on SDL's offscreen driver.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "engine/Screen.h"
+#include "engine/Statics.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "scenes/DemoScene.h"
+
+namespace {
+
+using engine::SceneObject;
+
+constexpr int W = 1080, H = 1920;
+
+// 40 cards in 5 columns and 8 rows: a rounded face with a drop shadow, a
+// level number, and every fifth card half filled over an empty one.
+void BuildCards() {
+    engine::Statics::ResetAll();
+    engine::Screen::SetSize(W, H);
+    SceneObject* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::CanvasScaler>()->Apply();
+    SceneObject* bg = SceneObject::Create("Background", canvas);
+    bg->StretchToParent();
+    bg->AddComponent<engine::Image>()->color = {0.97f, 0.95f, 0.91f};
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* card = SceneObject::Create("Card", canvas);
+        card->sizeDelta = {180, 180};
+        card->anchoredPosition = {-400.0f + (i % 5) * 200, 700.0f - (i / 5) * 200};
+        auto* image = card->AddComponent<engine::Image>();
+        image->sprite = "rounded";
+        image->color = {0.4f + 0.015f * i, 0.6f, 0.9f - 0.01f * i};
+        if (i % 5 == 0) {
+            image->type = engine::ImageType::Filled;
+            image->fillMethod = engine::FillMethod::Vertical;
+            image->fillAmount = 0.5f;
+        }
+        auto* shadow = card->AddComponent<engine::Shadow>();
+        shadow->effectDistance = {0, -15};
+        SceneObject* label = SceneObject::Create("Level", card);
+        label->StretchToParent();
+        auto* text = label->AddComponent<engine::Text>();
+        text->text = std::to_string(i + 1);
+        text->fontSize = 80;
+        text->bold = true;
+    }
+    engine::World::Get().Tick(1.0 / 60);
+}
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+struct Software {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ~Software() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+void ClearAndPresent(SDL_Renderer* r) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+}
+
+// Both frames in one loop, so the ratio compares like with like.
+void RunFrameVsFloor(benchmark::State& state, SDL_Renderer* renderer, SDL_Rect area) {
+    BuildCards();
+    platform::sdl::SceneRenderer scene(renderer);
+    scene.Draw(area);  // fills the text caches
+    double floor = 0, frame = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        ClearAndPresent(renderer);
+        auto t1 = std::chrono::steady_clock::now();
+        engine::World::Get().Tick(1.0 / 60);
+        scene.Draw(area);
+        SDL_RenderPresent(renderer);
+        auto t2 = std::chrono::steady_clock::now();
+        floor += Seconds(t0, t1);
+        frame += Seconds(t1, t2);
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = 1000 * floor / n;
+    state.counters["cards_ms"] = 1000 * frame / n;
+    state.counters["ratio"] = frame / floor;
+    state.counters["batches"] = static_cast<double>(scene.batchCount());
+    engine::World::Get().Clear();
+}
+
+void BM_SoftwareClearAndPresent(benchmark::State& state) {
+    Software sw;
+    for (auto _ : state) ClearAndPresent(sw.renderer);
+}
+BENCHMARK(BM_SoftwareClearAndPresent)->Unit(benchmark::kMillisecond);
+
+void BM_SoftwareFortyCards(benchmark::State& state) {
+    Software sw;
+    BuildCards();
+    platform::sdl::SceneRenderer scene(sw.renderer);
+    for (auto _ : state) {
+        engine::World::Get().Tick(1.0 / 60);
+        scene.Draw({0, 0, W, H});
+        SDL_RenderPresent(sw.renderer);
+    }
+    engine::World::Get().Clear();
+}
+BENCHMARK(BM_SoftwareFortyCards)->Unit(benchmark::kMillisecond);
+
+// Collecting the draw list alone: what an idle check costs.
+void BM_BuildFortyCards(benchmark::State& state) {
+    Software sw;
+    BuildCards();
+    platform::sdl::SceneRenderer scene(sw.renderer);
+    for (auto _ : state) {
+        scene.Build({0, 0, W, H});
+        benchmark::DoNotOptimize(scene.signature());
+    }
+    state.counters["vertices"] = static_cast<double>(scene.vertexCount());
+    engine::World::Get().Clear();
+}
+BENCHMARK(BM_BuildFortyCards)->Unit(benchmark::kMicrosecond);
+
+void BM_SoftwareFrameVsFloor(benchmark::State& state) {
+    Software sw;
+    RunFrameVsFloor(state, sw.renderer, {0, 0, W, H});
+}
+BENCHMARK(BM_SoftwareFrameVsFloor)->Unit(benchmark::kMillisecond);
+
+bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+void BM_WindowFrameVsFloor(benchmark::State& state) {
+    if (!HaveDisplay()) {
+        state.SkipWithError("no display: see BM_SoftwareFrameVsFloor");
+        return;
+    }
+    platform::sdl::SdlPlatform window;
+    if (!window.Open(W / 2, H / 2)) {
+        state.SkipWithError(window.error().c_str());
+        return;
+    }
+    SDL_SetWindowSize(SDL_RenderGetWindow(window.renderer()), W, H);
+    RunFrameVsFloor(state, window.renderer(), window.area());
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(window.renderer(), &info);
+    state.SetLabel(info.name);
+}
+BENCHMARK(BM_WindowFrameVsFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// The demo screen left alone for 10 s in the real window loop.
+void BM_IdleWindowCpu(benchmark::State& state) {
+    if (!HaveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::Statics::ResetAll();
+    platform::sdl::SdlPlatform window;
+    if (!window.Open()) {
+        state.SkipWithError(window.error().c_str());
+        return;
+    }
+    game::BuildDemoScene();
+    for (int i = 0; i < 10 && !window.idle(); ++i) window.RunFrame();
+    for (auto _ : state) {
+        auto passes = window.loopPasses();
+        auto drawn = window.framesDrawn();
+        double cpu = CpuSeconds();
+        window.Run(10.0);
+        state.counters["cpu_s_per_10s"] = CpuSeconds() - cpu;
+        state.counters["loop_passes"] = static_cast<double>(window.loopPasses() - passes);
+        state.counters["frames_drawn"] = static_cast<double>(window.framesDrawn() - drawn);
+    }
+    state.SetLabel(SDL_GetCurrentVideoDriver());
+    engine::World::Get().Clear();
+}
+BENCHMARK(BM_IdleWindowCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Last, so it sees every frame above: the process's peak resident memory.
+void BM_PeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_MB"] = u.ru_maxrss / 1024.0;
+}
+BENCHMARK(BM_PeakMemory)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,258 @@
+#if DYEWORKS_HAVE_SDL
+// Small scenes drawn by the software renderer; the pixels are read back at
+// known points. Roots without a canvas are laid out in screen pixels.
+#include <SDL.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::SceneObject;
+using engine::Vector2;
+
+constexpr int SIZE = 200;
+const Color RED{1, 0, 0}, BLUE{0, 0, 1}, WHITE{1, 1, 1}, BLACK{0, 0, 0};
+
+struct Pixel {
+    int r, g, b;
+    bool Near(Color c, int tolerance = 12) const {
+        return std::abs(r - int(c.r * 255)) <= tolerance && std::abs(g - int(c.g * 255)) <= tolerance &&
+               std::abs(b - int(c.b * 255)) <= tolerance;
+    }
+};
+
+class RendererTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        platform.SetScreenSize(SIZE, SIZE);
+        // A black backdrop filling the screen, so "nothing drawn" reads as black.
+        Place(MakeImage("Backdrop", nullptr, "", BLACK), {SIZE / 2.0f, SIZE / 2.0f}, {SIZE, SIZE});
+    }
+    void TearDown() override {
+        if (surface_) SDL_FreeSurface(surface_);
+        EngineTest::TearDown();
+    }
+
+    static SceneObject* MakeImage(const std::string& name, SceneObject* parent, const std::string& sprite, Color c) {
+        SceneObject* o = SceneObject::Create(name, parent);
+        auto* image = o->AddComponent<Image>();
+        image->sprite = sprite;
+        image->color = c;
+        return o;
+    }
+    // Roots: anchoredPosition is the screen position of the pivot.
+    static SceneObject* Place(SceneObject* o, Vector2 position, Vector2 size) {
+        o->anchoredPosition = position;
+        o->sizeDelta = size;
+        return o;
+    }
+
+    void Render() {
+        if (surface_) SDL_FreeSurface(surface_);
+        surface_ = platform::sdl::RenderWorldToSurface();
+        ASSERT_NE(surface_, nullptr);
+    }
+    // Engine screen coordinates: origin lower-left, y up.
+    Pixel At(int x, int y) const {
+        Uint32 value = static_cast<const Uint32*>(surface_->pixels)[(SIZE - 1 - y) * (surface_->pitch / 4) + x];
+        Uint8 r, g, b;
+        SDL_GetRGB(value, surface_->format, &r, &g, &b);
+        return {r, g, b};
+    }
+    // Pixels that are not the black backdrop, inside [x0, x1) x [y0, y1).
+    int Lit(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(SIZE, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(SIZE, x1); ++x) {
+                Pixel p = At(x, y);
+                n += p.r + p.g + p.b > 60;
+            }
+        return n;
+    }
+
+    SDL_Surface* surface_ = nullptr;
+};
+
+TEST_F(RendererTest, AFillColoursOnlyItsShareFromItsOrigin) {
+    struct Case {
+        engine::FillMethod method;
+        int origin;
+        Vector2 filled, empty;  // points in the card's filled and unfilled halves
+    } cases[] = {
+        {engine::FillMethod::Vertical, engine::OriginBottom, {100, 70}, {100, 130}},
+        {engine::FillMethod::Vertical, engine::OriginTop, {100, 130}, {100, 70}},
+        {engine::FillMethod::Horizontal, engine::OriginLeft, {70, 100}, {130, 100}},
+        {engine::FillMethod::Horizontal, engine::OriginRight, {130, 100}, {70, 100}},
+    };
+    SceneObject* card = Place(MakeImage("Card", nullptr, "rounded", RED), {100, 100}, {100, 100});
+    auto* image = card->GetComponent<Image>();
+    image->type = engine::ImageType::Filled;
+    image->fillAmount = 0.5f;
+    for (const Case& c : cases) {
+        image->fillMethod = c.method;
+        image->fillOrigin = c.origin;
+        Render();
+        EXPECT_TRUE(At(int(c.filled.x), int(c.filled.y)).Near(RED)) << int(c.method) << "/" << c.origin;
+        EXPECT_TRUE(At(int(c.empty.x), int(c.empty.y)).Near(BLACK)) << int(c.method) << "/" << c.origin;
+        // The edge of the fill sits at the card's middle.
+        bool vertical = c.method == engine::FillMethod::Vertical;
+        int filledSide = vertical ? (c.origin == engine::OriginBottom ? 98 : 102) : (c.origin == engine::OriginLeft ? 98 : 102);
+        int emptySide = 200 - filledSide;
+        EXPECT_TRUE((vertical ? At(100, filledSide) : At(filledSide, 100)).Near(RED));
+        EXPECT_TRUE((vertical ? At(100, emptySide) : At(emptySide, 100)).Near(BLACK));
+    }
+    image->fillAmount = 0;
+    Render();
+    EXPECT_EQ(Lit(50, 50, 150, 150), 0);
+}
+
+TEST_F(RendererTest, AMaskedCircleStaysInsideItsCard) {
+    for (float angle : {0.0f, 30.0f}) {
+        engine::World::Get().Clear();
+        Place(MakeImage("Backdrop", nullptr, "", BLACK), {100, 100}, {SIZE, SIZE});
+        SceneObject* card = Place(MakeImage("Card", nullptr, "rounded", BLUE), {100, 100}, {100, 100});
+        card->localRotation = engine::Quaternion::Euler(0, 0, angle);
+        card->AddComponent<engine::Mask>();
+        // A disc far bigger than the card, centred on its upper-right corner.
+        SceneObject* disc = MakeImage("Circle", card, "circle", RED);
+        disc->anchoredPosition = {50, 50};
+        disc->sizeDelta = {160, 160};
+        Render();
+        Vector2 corners[4];
+        card->GetWorldCorners(corners);
+        Vector2 centre{100, 100};
+        // Just inside the upper-right corner the disc shows; past the card's edges nothing does.
+        Vector2 inner = centre + (corners[2] - centre) * 0.8f;
+        EXPECT_TRUE(At(int(inner.x), int(inner.y)).Near(RED)) << angle;
+        for (int i = 0; i < 4; ++i) {
+            Vector2 edgeMid = (corners[i] + corners[(i + 1) % 4]) / 2;
+            Vector2 outside = centre + (edgeMid - centre) * 1.15f;
+            EXPECT_TRUE(At(int(outside.x), int(outside.y)).Near(BLACK)) << angle << " edge " << i;
+        }
+        // Inside the corner's square but outside its rounding: the mask's shape, not its rect.
+        Vector2 cornerTip = centre + (corners[2] - centre) * 0.985f;
+        EXPECT_TRUE(At(int(cornerTip.x), int(cornerTip.y)).Near(BLACK)) << angle;
+    }
+}
+
+TEST_F(RendererTest, AShadowSitsAtItsOffsetInLocalUnits) {
+    for (float scale : {1.0f, 2.0f}) {
+        engine::World::Get().Clear();
+        Place(MakeImage("Backdrop", nullptr, "", BLACK), {100, 100}, {SIZE, SIZE});
+        SceneObject* group = Place(SceneObject::Create("Group"), {100, 100}, {50, 50});
+        group->localScale = {scale, scale, 1};
+        SceneObject* card = MakeImage("Card", group, "", WHITE);
+        card->sizeDelta = {30, 30};
+        auto* shadow = card->AddComponent<engine::Shadow>();
+        shadow->effectDistance = {10, -10};
+        shadow->effectColor = RED;
+        Render();
+        const int half = int(15 * scale), off = int(10 * scale);
+        EXPECT_TRUE(At(100, 100).Near(WHITE)) << scale;                                    // graphic on top
+        EXPECT_TRUE(At(100 + half + off / 2, 100 - half - off / 2).Near(RED)) << scale;    // below right
+        EXPECT_TRUE(At(100 + half + off + 2, 100).Near(BLACK)) << scale;                   // past the offset
+        EXPECT_TRUE(At(100 - half - off / 2, 100 + half + off / 2).Near(BLACK)) << scale;  // not above left
+    }
+}
+
+TEST_F(RendererTest, TextDrawsInsideItsRectAndFollowsSizeTagsAndAlignment) {
+    if (!platform::sdl::FontLibrary::Get().Available()) GTEST_SKIP() << "no font: install fonts-dejavu-core";
+    SceneObject* label = Place(SceneObject::Create("Label"), {100, 100}, {160, 80});
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = "88";
+    text->fontSize = 30;
+    text->color = WHITE;
+    Render();
+    int inside = Lit(20, 60, 180, 140);
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(Lit(0, 0, SIZE, SIZE), inside);
+
+    // A size tag draws the tagged part bigger.
+    text->text = "<size=60>88</size>";
+    Render();
+    EXPECT_GT(Lit(20, 60, 180, 140), 2 * inside);
+    EXPECT_EQ(Lit(0, 0, SIZE, SIZE), Lit(20, 60, 180, 140));
+
+    // Upper left keeps to the upper left quarter of the rect.
+    text->text = "88";
+    text->alignment = engine::TextAnchor::UpperLeft;
+    Render();
+    EXPECT_GT(Lit(20, 100, 100, 140), 50);
+    EXPECT_EQ(Lit(100, 0, SIZE, SIZE) + Lit(0, 0, 100, 100), 0);
+
+    // A colour tag overrides the text colour for its run.
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->text = "<color=#FF0000FF>88</color>";
+    text->fontSize = 60;
+    Render();
+    int red = 0;
+    for (int y = 60; y < 140; ++y)
+        for (int x = 20; x < 180; ++x) red += At(x, y).Near(RED, 20);
+    EXPECT_GT(red, 50);
+}
+
+TEST_F(RendererTest, HiddenThingsDrawNothing) {
+    SceneObject* inactive = Place(MakeImage("Inactive", nullptr, "", WHITE), {50, 50}, {40, 40});
+    inactive->SetActive(false);
+    SceneObject* parentOff = Place(SceneObject::Create("Off"), {150, 50}, {40, 40});
+    MakeImage("Child", parentOff, "", WHITE);
+    parentOff->SetActive(false);
+    Place(MakeImage("Disabled", nullptr, "", WHITE), {50, 150}, {40, 40})->GetComponent<Image>()->SetEnabled(false);
+    Place(MakeImage("Clear", nullptr, "", {1, 1, 1, 0}), {150, 150}, {40, 40});
+    Render();
+    EXPECT_EQ(Lit(0, 0, SIZE, SIZE), 0);
+}
+
+TEST_F(RendererTest, TheSignatureChangesOnlyWithThePicture) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    {
+        platform::sdl::SceneRenderer scene(renderer);
+        SceneObject* card = Place(MakeImage("Card", nullptr, "rounded", RED), {100, 100}, {50, 50});
+        scene.Build({0, 0, SIZE, SIZE});
+        auto first = scene.signature();
+        scene.Build({0, 0, SIZE, SIZE});
+        EXPECT_EQ(scene.signature(), first);
+        card->anchoredPosition = {101, 100};
+        scene.Build({0, 0, SIZE, SIZE});
+        EXPECT_NE(scene.signature(), first);
+        card->anchoredPosition = {100, 100};
+        card->GetComponent<Image>()->color = BLUE;
+        scene.Build({0, 0, SIZE, SIZE});
+        EXPECT_NE(scene.signature(), first);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+TEST(LetterboxTest, KeepsNineBySixteenCentred) {
+    struct Case {
+        int w, h;
+        SDL_Rect area;
+    } cases[] = {{540, 960, {0, 0, 540, 960}},
+                 {1000, 960, {230, 0, 540, 960}},
+                 {540, 1200, {0, 120, 540, 960}},
+                 {1080, 1920, {0, 0, 1080, 1920}}};
+    for (const Case& c : cases) {
+        SDL_Rect a = platform::sdl::LetterboxArea(c.w, c.h);
+        EXPECT_EQ(a.x, c.area.x) << c.w << "x" << c.h;
+        EXPECT_EQ(a.y, c.area.y) << c.w << "x" << c.h;
+        EXPECT_EQ(a.w, c.area.w) << c.w << "x" << c.h;
+        EXPECT_EQ(a.h, c.area.h) << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace
+#endif
