@@ -72,7 +72,7 @@ bool FontLibrary::Load() {
         }
         engine::Log::Warning("The font '" + wanted + "' can't be opened; looking for a system font");
     }
-    if (FcInit()) {
+    if (fontconfigInit_ || (fontconfigInit_ = FcInit())) {
         regularPath_ = Match("DejaVu Sans:style=Book");
         boldPath_ = Match("DejaVu Sans:style=Bold");
     }
@@ -98,6 +98,12 @@ TTF_Font* FontLibrary::Font(int pixelSize, bool bold) {
     if (font && bold && boldPath_ == regularPath_) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     fonts_[key] = font;
     return font;
+}
+
+FontLibrary::~FontLibrary() {
+    Shutdown();
+    if (TTF_WasInit()) TTF_Quit();
+    if (fontconfigInit_) FcFini();
 }
 
 void FontLibrary::Shutdown() {

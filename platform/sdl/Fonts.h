@@ -29,11 +29,12 @@ public:
 
 private:
     FontLibrary() = default;
+    ~FontLibrary();
     bool Load();
 
     std::string override_;
     std::string regularPath_, boldPath_;
-    bool loaded_ = false, available_ = false;
+    bool loaded_ = false, available_ = false, fontconfigInit_ = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
 };
 
