@@ -100,6 +100,14 @@ public:
     bool showMaskGraphic = true;
 };
 
+// The pictures a button or toggle swaps in for its states; an empty id keeps
+// the picture of its image.
+struct SpriteState {
+    std::string highlightedSprite;
+    std::string pressedSprite;
+    std::string disabledSprite;
+};
+
 class Button : public Component, public IPointerClickHandler {
 public:
     bool interactable = true;
@@ -110,6 +118,7 @@ public:
 class Toggle : public Component, public IPointerClickHandler {
 public:
     bool interactable = true;
+    SpriteState spriteState;
     Event<bool> onValueChanged;
     bool isOn() const { return isOn_; }
     void SetIsOn(bool on);               // notifies listeners when it changes

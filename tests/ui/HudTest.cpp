@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/PlatformInfo.h"
+#include "engine/SceneObject.h"
+#include "engine/UI.h"
+#include "tests/support/EngineTest.h"
+#include "ui/AbstractTextComponentController.h"
+#include "ui/DialogController.h"
+#include "ui/DialogsManager.h"
+#include "ui/ExtensionMethods.h"
+#include "ui/FpsTextController.h"
+#include "ui/PauseButtonController.h"
+#include "ui/PlayButtonController.h"
+#include "ui/RatingButtonController.h"
+#include "ui/ToggleButtonController.h"
+#include "ui/VersionTextController.h"
+
+using namespace engine;
+
+namespace {
+
+class HudTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        platform.StepFrame();
+        canvas = SceneObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<CanvasScaler>()->Apply();
+    }
+
+    // A full-screen button, so a tap at the centre hits it.
+    SceneObject* MakeButton(const char* name, SceneObject* parent) {
+        SceneObject* o = SceneObject::Create(name, parent);
+        o->StretchToParent();
+        o->AddComponent<Image>();
+        o->AddComponent<Button>();
+        return o;
+    }
+
+    void Tap() { platform.Tap({540, 960}); }
+
+    SceneObject* canvas = nullptr;
+};
+
+// --- texts -------------------------------------------------------------------------
+
+TEST_F(HudTest, TextComponentStartsEmptyAndSwitchesItsText) {
+    SceneObject* o = SceneObject::Create("Label", canvas);
+    auto* text = o->AddComponent<Text>();
+    text->text = "from the scene";
+    auto* label = o->AddComponent<game::AbstractTextComponentController>();
+    EXPECT_EQ(text->text, "");
+
+    label->SetText("7\nCrimson");
+    EXPECT_EQ(label->GetText(), "7\nCrimson");
+    label->DisableText();
+    EXPECT_FALSE(text->enabled());
+    EXPECT_FALSE(label->isEnabled);
+    label->EnableText();
+    EXPECT_TRUE(text->enabled());
+    EXPECT_TRUE(label->isEnabled);
+
+    auto* bare = SceneObject::Create("Bare", canvas)->AddComponent<game::AbstractTextComponentController>();
+    EXPECT_EQ(bare->GetText(), "");
+    EXPECT_EQ(CountLogs(LogLevel::Error, "There is no Text component attached to the game object"), 1);
+}
+
+TEST_F(HudTest, VersionTextNamesTheReleaseBuildAndVersion) {
+    SceneObject* o = SceneObject::Create("Version", canvas);
+    auto* text = o->AddComponent<Text>();
+    o->AddComponent<game::VersionTextController>();
+    platform.StepFrame();
+    EXPECT_EQ(text->text, "Release Version " + PlatformInfo::version());
+}
+
+TEST_F(HudTest, FpsOverlayWritesTheRatesTenTimesASecond) {
+    SceneObject* o = SceneObject::Create("Fps", canvas);
+    o->SetActive(false);
+    auto* text = o->AddComponent<Text>();
+    auto* fps = o->AddComponent<game::FpsTextController>();
+    fps->frequency = 1;  // follow every frame exactly
+    fps->fpsText = text;
+    o->SetActive(true);
+    platform.StepFrame();
+    EXPECT_EQ(game::FpsTextController::instance, fps);
+    EXPECT_EQ(text->text, "");
+
+    platform.StepSeconds(0.1);
+    EXPECT_NEAR(fps->GetCurrentFPS(), 60, 0.01);
+    EXPECT_NEAR(fps->GetAverageFPS(), 60, 0.01);
+    EXPECT_EQ(text->text, "MLS: 17\nAverage FPS: 60\nCurrent FPS: 60");
+}
+
+// --- buttons -----------------------------------------------------------------------
+
+TEST_F(HudTest, ToggleButtonDrawsItsStateAndTheSilentSetterWaitsForARefresh) {
+    SceneObject* o = SceneObject::Create("Sound", canvas);
+    o->SetActive(false);
+    auto* image = o->AddComponent<Image>();
+    auto* toggle = o->AddComponent<Toggle>();
+    toggle->SetIsOnWithoutNotify(true);
+    auto* button = o->AddComponent<game::ToggleButtonController>();
+    button->enabledSpriteUp = "sound_on";
+    button->enabledSpriteDown = "sound_on_pressed";
+    button->disabledSpriteUp = "sound_off";
+    button->disabledSpriteDown = "sound_off_pressed";
+    toggle->spriteState.highlightedSprite = "glow";
+    o->SetActive(true);
+
+    // No image was set: the object's own is taken and shows the state at once.
+    EXPECT_EQ(button->buttonImage.get(), image);
+    EXPECT_EQ(image->sprite, "sound_on");
+    EXPECT_EQ(toggle->spriteState.pressedSprite, "sound_on_pressed");
+    EXPECT_EQ(toggle->spriteState.highlightedSprite, "");
+
+    int notified = 0;
+    toggle->onValueChanged.Add([&](bool) { ++notified; });
+    game::ExtensionMethods::Set(toggle, false, false);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(image->sprite, "sound_on");
+    button->RefreshValue();
+    EXPECT_EQ(image->sprite, "sound_off");
+    EXPECT_EQ(toggle->spriteState.pressedSprite, "sound_off_pressed");
+
+    game::ExtensionMethods::Set(toggle, true, true);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(image->sprite, "sound_on");
+}
+
+TEST_F(HudTest, ToggleButtonWithoutAnImageSaysSo) {
+    SceneObject* o = SceneObject::Create("Theme", canvas);
+    o->AddComponent<Toggle>();
+    o->AddComponent<game::ToggleButtonController>()->RefreshValue();
+    EXPECT_EQ(CountLogs(LogLevel::Error, "You forgot to set an image for this toggle."), 1);
+}
+
+TEST_F(HudTest, PlayButtonPulsesWhileEnabledAndRestsAtFullSizeWhenDisabled) {
+    SceneObject* o = SceneObject::Create("Play", canvas);
+    o->SetActive(false);
+    auto* play = o->AddComponent<game::PlayButtonController>();
+    play->animatingTarget = o;
+    o->SetActive(true);
+
+    platform.StepSeconds(1.7);
+    EXPECT_NEAR(o->localScale.x, game::PlayButtonController::PULSE_SCALE, 1e-3);
+    platform.StepSeconds(0.2 + 0.85);
+    EXPECT_NEAR(o->localScale.x, (1 + game::PlayButtonController::PULSE_SCALE) / 2, 0.01);
+
+    play->SetEnabled(false);
+    EXPECT_EQ(o->localScale, Vector3(1, 1, 1));
+    // The shrink that was under way must not carry on either.
+    platform.StepSeconds(0.3);
+    EXPECT_EQ(o->localScale, Vector3(1, 1, 1));
+
+    // Enabled again, it starts a fresh pulse from rest.
+    play->SetEnabled(true);
+    platform.StepSeconds(0.85);
+    EXPECT_GT(o->localScale.x, 1.0f);
+    EXPECT_LT(o->localScale.x, game::PlayButtonController::PULSE_SCALE);
+}
+
+TEST_F(HudTest, PlayAndPauseRunTheirHookOncePerPressAndNotWhileADialogMoves) {
+    // The menu holds the play button; the pause button sits on the game screen.
+    SceneObject* menuObject = SceneObject::Create("Menu", canvas);
+    menuObject->SetActive(false);
+    auto* menu = menuObject->AddComponent<game::DialogController>();
+    menu->dialogId = game::DialogId::MenuDialog;
+    menu->startupStatus = game::DialogStatus::Visible;
+    menuObject->SetActive(true);
+
+    SceneObject* playObject = MakeButton("Play", menuObject);
+    auto* play = playObject->AddComponent<game::PlayButtonController>();
+    play->animatingTarget = playObject;
+    int starts = 0;
+    play->action = [&] {
+        ++starts;
+        game::DialogsManager::HideDialog(game::DialogId::MenuDialog, true);
+    };
+    Tap();
+    Tap();
+    EXPECT_EQ(starts, 1);
+    platform.StepSeconds(0.2);
+    EXPECT_FALSE(menuObject->activeSelf());
+
+    SceneObject* pauseObject = MakeButton("Pause", canvas);
+    auto* pause = pauseObject->AddComponent<game::PauseButtonController>();
+    EXPECT_EQ(game::PauseButtonController::GetInstance(), pause);
+    int pauses = 0;
+    pause->action = [&] { ++pauses; };
+    Tap();
+    EXPECT_EQ(pauses, 1);
+    // While the menu pops in, the pause button waits.
+    game::DialogsManager::ShowDialog(game::DialogId::MenuDialog, true);
+    pause->Press();
+    EXPECT_EQ(pauses, 1);
+    platform.StepSeconds(0.25);
+    pause->Press();
+    pause->Press();  // the same frame
+    EXPECT_EQ(pauses, 2);
+}
+
+TEST_F(HudTest, RatingButtonOpensTheStoreOnlyWhenOnline) {
+    std::vector<std::string> opened;
+    PlatformInfo::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    SceneObject* o = MakeButton("Rate", canvas);
+    auto* rating = o->AddComponent<game::RatingButtonController>();
+    rating->AppID = "com.dyeworks.game";
+    platform.StepFrame();
+
+    Tap();  // no connectivity check yet: offline
+    rating->isOnline = [] { return false; };
+    Tap();
+    EXPECT_TRUE(opened.empty());
+
+    rating->isOnline = [] { return true; };
+    Tap();
+    EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.dyeworks.game"});
+}
+
+}  // namespace
