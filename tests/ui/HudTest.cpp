@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "animation/AnimatorExecutive.h"
+#include "cards/ColorsModel.h"
+#include "core/ActionsModel.h"
+#include "core/GameSessionData.h"
+#include "flow/GameModel.h"
 #include "engine/PlatformInfo.h"
 #include "engine/SceneObject.h"
 #include "engine/UI.h"
@@ -16,6 +22,8 @@
 #include "ui/PlayButtonController.h"
 #include "ui/RatingButtonController.h"
 #include "ui/ToggleButtonController.h"
+#include "ui/TopColorTextController.h"
+#include "ui/TopColorTransitionController.h"
 #include "ui/VersionTextController.h"
 
 using namespace engine;
@@ -220,6 +228,111 @@ TEST_F(HudTest, RatingButtonOpensTheStoreOnlyWhenOnline) {
     rating->isOnline = [] { return true; };
     Tap();
     EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.dyeworks.game"});
+}
+
+// --- the top colour ------------------------------------------------------------------
+
+class TopColorTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        session = std::make_shared<game::GameSessionData>();
+        session->cardsList = std::make_shared<game::CardList>();
+        game::GameModel::SetGameSession(session);
+        SceneObject* o = SceneObject::Create("TopColor", canvas);
+        text = o->AddComponent<Text>();
+        topColor = o->AddComponent<game::TopColorTextController>();
+        game::ActionsModel::OnTopColorChanged.Add([this](Color c) { announced.push_back(c); });
+    }
+    void PlaceTop(int level) { session->cardsList->push_back(std::make_shared<game::CardData>(1, 1, level)); }
+    static std::string Name(int level) {
+        auto c = game::ColorsModel::GetCardColorByLevel(level);
+        return std::to_string(level) + "\n" + c->FullName;
+    }
+
+    std::shared_ptr<game::GameSessionData> session;
+    Text* text = nullptr;
+    game::TopColorTextController* topColor = nullptr;
+    std::vector<Color> announced;
+};
+
+TEST_F(TopColorTest, AnnouncesOnlyANewTopColour) {
+    EXPECT_EQ(game::TopColorTextController::GetInstance(), topColor);
+    EXPECT_FALSE(text->enabled());  // hidden until the game shows it
+    topColor->Reset();
+    topColor->EnableText();
+
+    PlaceTop(3);
+    topColor->UpdateUI(true, true);
+    // Waits, squeezes, then swells into the colour before it names it.
+    platform.StepSeconds(0.45);
+    EXPECT_TRUE(announced.empty());
+    EXPECT_EQ(text->text, "");
+    platform.StepSeconds(0.1);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], game::ColorsModel::GetColorByLevel(3));
+    EXPECT_EQ(text->text, Name(3));
+    EXPECT_EQ(text->color, game::ColorsModel::GetColorByLevel(3));
+    platform.StepSeconds(0.3);
+    EXPECT_EQ(topColor->gameObject()->localScale, Vector3(1, 1, 1));
+
+    // A second check with the same top colour says nothing.
+    topColor->UpdateUI(true, true);
+    platform.StepSeconds(1);
+    EXPECT_EQ(announced.size(), 1u);
+
+    // Without the wait the name comes 0.2 s sooner.
+    PlaceTop(5);
+    topColor->UpdateUI(true, false);
+    platform.StepSeconds(0.35);
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced[1], game::ColorsModel::GetColorByLevel(5));
+    EXPECT_EQ(text->text, Name(5));
+
+    // Reset starts over from level 1: a level-1 top is not news.
+    topColor->Reset();
+    EXPECT_EQ(text->text, "");
+    session->cardsList->clear();
+    PlaceTop(1);
+    topColor->UpdateUI(true, true);
+    platform.StepSeconds(1);
+    EXPECT_EQ(announced.size(), 2u);
+}
+
+TEST_F(TopColorTest, FollowersTintWithTheTopColourUnlessLocked) {
+    SceneObject* o = SceneObject::Create("Follower", canvas);
+    o->SetActive(false);
+    auto* image = o->AddComponent<Image>();
+    image->color = Color::Black();
+    auto* follower = o->AddComponent<game::TopColorTransitionController>();
+    follower->defaultColor = Color(0.5f, 0.5f, 0.5f);
+    o->SetActive(true);
+    EXPECT_EQ(image->color, Color(0.5f, 0.5f, 0.5f));
+
+    const Color red{1, 0, 0}, blue{0, 0, 1};
+    game::ActionsModel::OnTopColorChanged.Invoke(red);
+    platform.StepSeconds(0.25);
+    EXPECT_EQ(image->color, red);
+
+    follower->blockColorChange = true;
+    game::ActionsModel::OnTopColorChanged.Invoke(blue);
+    platform.StepSeconds(0.25);
+    EXPECT_EQ(image->color, red);
+    EXPECT_EQ(follower->animationColor, blue);
+    follower->blockColorChange = false;
+    follower->UpdateColorInstant();
+    EXPECT_EQ(image->color, blue);
+
+    // Switched off it keeps its tint, and catches up with the session when back on.
+    o->SetActive(false);
+    game::ActionsModel::OnTopColorChanged.Invoke(red);
+    platform.StepSeconds(0.25);
+    EXPECT_EQ(image->color, blue);
+    PlaceTop(4);
+    game::AnimatorExecutive::GetInstance();
+    o->SetActive(true);
+    platform.StepSeconds(0.25);
+    EXPECT_EQ(image->color, game::ColorsModel::GetColorByLevel(4));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// The name of the highest colour reached in the game. Every new top colour is
+// announced: a squeeze, a swell into the new colour, the new name, and the
+// top-colour notification the colour followers, the pause dialog and the
+// leaderboard panel listen to.
+#include "cards/CardColor.h"
+#include "engine/Routine.h"
+#include "ui/AbstractTextComponentController.h"
+
+namespace game {
+
+class TopColorTextController : public AbstractTextComponentController {
+public:
+    static TopColorTextController* instance;
+    static TopColorTextController* GetInstance() { return instance; }
+
+    CardColor topCardColor;
+    bool waitBeforeAnimation = true;
+    bool useSoundEffect = true;
+
+    // Back to level 1's colour with no text, for a new game.
+    void Reset();
+    // Announces the session's top colour when it differs from the one shown.
+    void UpdateUI(bool playSound, bool shouldWait);
+    // Announces `c` whatever is shown now.
+    void UpdateColor(const CardColor& c);
+    // Replays the sound on this object when sound is on.
+    void PlaySoundEffect();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void StartAnnouncement();
+    engine::Routine Announce();
+    engine::RoutineHandle announcement_;
+};
+
+}  // namespace game
