@@ -1,9 +1,14 @@
-// Dyeworks: the command line picks a platform and runs the game.
+// Dyeworks: the command line picks a platform and runs the game screen.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 
+#include "app/GameCommands.h"
+#include "app/ScriptRunner.h"
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/PlatformInfo.h"
@@ -11,6 +16,7 @@
 #include "engine/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/DemoScene.h"
+#include "scenes/GameScreen.h"
 #if DYEWORKS_HAVE_SDL
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -22,29 +28,86 @@ void RegisterShippedResources();
 
 namespace {
 
+struct Options {
+    bool headless = false;
+    bool demo = false;
+    int frames = 60;
+    std::string screenshot;
+    std::string script;  // a file, or "-" for standard input
+};
+
 void PrintHelp() {
     std::printf(
         "Dyeworks %s - a colour-merging puzzle\n\n"
         "usage: dyeworks [options]\n"
         "  --headless           run with no window\n"
-        "  --frames N           with --headless: frames to run (default 60)\n"
+        "  --script FILE|-      with --headless: run script commands from FILE or standard input\n"
+        "  --frames N           with --headless and no script: frames to run (default 60)\n"
         "  --screenshot FILE    with --headless: write the screen as a PNG at the end\n"
-        "  --seed N             seed the random source (same seed, same game)\n"
+        "  --seed N             seed the random source (same seed and script, same game)\n"
         "  --data-dir DIR       keep the saved game and settings in DIR\n"
+        "  --demo               show the renderer's demo screen instead of the game\n"
         "  --version            print the version\n"
         "  --help               this text\n",
         engine::PlatformInfo::version().c_str());
 }
 
-// No window: the fixed-step clock, then an optional picture of the screen.
-int RunHeadless(int frames, const std::string& screenshot) {
-    platform::HeadlessPlatform platform;
-    game::BuildDemoScene();
-    platform.StepFrames(frames);
-    int status = 0;
-    if (!screenshot.empty()) {
+std::function<bool(const std::string&)> ScreenshotWriter() {
 #if DYEWORKS_HAVE_SDL
-        if (!platform::sdl::SaveScreenshot(screenshot)) status = 1;
+    return [](const std::string& path) { return platform::sdl::SaveScreenshot(path); };
+#else
+    return nullptr;
+#endif
+}
+
+void PrintScriptHelp(platform::HeadlessPlatform& platform) {
+    auto screen = game::GameScreen::Build();
+    if (!screen) return;
+    app::ScriptRunner runner(platform);
+    app::AddGameCommands(runner, platform, *screen, ScreenshotWriter());
+    std::printf("\nscript commands (one a line, '#' starts a comment; X Y are reference units\n"
+                "of the 1080 x 1920 layout from the top-left corner; COLUMN ROW count from 1):\n%s",
+                runner.Help().c_str());
+    engine::World::Get().Clear();
+}
+
+// Builds what the screen shows: the game, or the renderer's demo.
+bool BuildScreen(const Options& o, std::optional<game::GameScreen>& screen) {
+    if (o.demo) {
+        game::BuildDemoScene();
+        return true;
+    }
+    screen = game::GameScreen::Build();
+    return screen.has_value();
+}
+
+int RunHeadless(const Options& o) {
+    platform::HeadlessPlatform platform;
+    std::optional<game::GameScreen> screen;
+    if (!BuildScreen(o, screen)) return 1;
+    int status = 0;
+    if (!o.script.empty() && screen) {
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (o.script != "-") {
+            file.open(o.script);
+            if (!file) {
+                std::fprintf(stderr, "dyeworks: cannot read the script %s\n", o.script.c_str());
+                return 2;
+            }
+            in = &file;
+        }
+        // Dumps go to stdout; keep stderr for what needs attention.
+        engine::Log::SetEchoLevel(engine::LogLevel::Warning);
+        app::ScriptRunner runner(platform);
+        app::AddGameCommands(runner, platform, *screen, ScreenshotWriter());
+        status = runner.Run(*in, std::cout, std::cerr);
+    } else {
+        platform.StepFrames(o.frames);
+    }
+    if (status == 0 && !o.screenshot.empty()) {
+#if DYEWORKS_HAVE_SDL
+        if (!platform::sdl::SaveScreenshot(o.screenshot)) status = 1;
 #else
         std::fprintf(stderr, "dyeworks: built without SDL2, so --screenshot is not available\n");
         status = 2;
@@ -54,7 +117,7 @@ int RunHeadless(int frames, const std::string& screenshot) {
     return status;
 }
 
-int RunWindow() {
+int RunWindow(const Options& o) {
 #if DYEWORKS_HAVE_SDL
     platform::sdl::SdlPlatform window;
     if (!window.Open()) {
@@ -64,12 +127,14 @@ int RunWindow() {
                      window.error().c_str());
         return 2;
     }
-    game::BuildDemoScene();
+    std::optional<game::GameScreen> screen;
+    if (!BuildScreen(o, screen)) return 1;
     window.Run();
     engine::World::Get().Clear();
     window.Close();
     return 0;
 #else
+    (void)o;
     std::fprintf(stderr, "dyeworks: built without SDL2, so there is no window; use --headless\n");
     return 2;
 #endif
@@ -78,9 +143,8 @@ int RunWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false;
-    int frames = 60;
-    std::string screenshot;
+    Options o;
+    bool help = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto needValue = [&](const char* name) -> const char* {
@@ -91,18 +155,21 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
-            PrintHelp();
-            return 0;
+            help = true;
         } else if (arg == "--version") {
             std::printf("dyeworks %s\n", engine::PlatformInfo::version().c_str());
             return 0;
         } else if (arg == "--headless") {
-            headless = true;
+            o.headless = true;
+        } else if (arg == "--demo") {
+            o.demo = true;
         } else if (arg == "--frames") {
-            frames = std::atoi(needValue("--frames"));
-            if (frames < 0) frames = 0;
+            o.frames = std::atoi(needValue("--frames"));
+            if (o.frames < 0) o.frames = 0;
         } else if (arg == "--screenshot") {
-            screenshot = needValue("--screenshot");
+            o.screenshot = needValue("--screenshot");
+        } else if (arg == "--script") {
+            o.script = needValue("--script");
         } else if (arg == "--seed") {
             engine::Random::InitState(std::strtoull(needValue("--seed"), nullptr, 10));
         } else if (arg == "--data-dir") {
@@ -114,9 +181,16 @@ int main(int argc, char** argv) {
     }
 
     game::RegisterShippedResources();
-    if (!screenshot.empty() && !headless) {
-        std::fprintf(stderr, "dyeworks: --screenshot needs --headless\n");
+    if (help) {
+        PrintHelp();
+        platform::HeadlessPlatform platform;
+        engine::Log::SetEcho(false);
+        PrintScriptHelp(platform);
+        return 0;
+    }
+    if (!o.headless && (!o.screenshot.empty() || !o.script.empty())) {
+        std::fprintf(stderr, "dyeworks: --screenshot and --script need --headless\n");
         return 2;
     }
-    return headless ? RunHeadless(frames, screenshot) : RunWindow();
+    return o.headless ? RunHeadless(o) : RunWindow(o);
 }

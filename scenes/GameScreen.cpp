@@ -3,6 +3,8 @@
 #include "animation/AnimatorExecutive.h"
 #include "board/GameBoardController.h"
 #include "flow/GameManager.h"
+#include "flow/GameModel.h"
+#include "flow/GameModes.h"
 #include "persistence/StorageManager.h"
 
 namespace game {
@@ -30,6 +32,13 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     screen.manager = manager;
 
     scene->board->hooks.startGame = [manager] { manager->StartGame(); };
+    // Until the menu and the tutorial have screens of their own, both lead
+    // straight into a classic game.
+    manager->hooks.showMenuDialog = [manager] { manager->StartFromMenu(); };
+    manager->hooks.startTutorial = [manager] {
+        GameModel::SetGameModeData(std::make_shared<ClassicGameMode>());
+        manager->PreGame();
+    };
     return screen;
 }
 
