@@ -172,9 +172,14 @@ void SceneObject::PropagateActivation(bool nowActive) {
             Scheduler::Get().StopAllFor(c);
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        SceneObject* child = children_[i].get();
-        if (child->active_) child->PropagateActivation(nowActive);
+    // A child's Awake or OnEnable may move it elsewhere (a dialog parks itself
+    // under the canvas), so walk a snapshot and skip children that left.
+    std::vector<ObjectRef> children;
+    children.reserve(children_.size());
+    for (auto& child : children_) children.emplace_back(child.get());
+    for (auto& ref : children) {
+        SceneObject* child = ref.get();
+        if (child && child->parent_ == this && child->active_) child->PropagateActivation(nowActive);
     }
 }
 

@@ -125,6 +125,21 @@ TEST_F(DialogTest, UnregisteredIdLogsTheErrorAndChangesNothing) {
     }
 }
 
+TEST_F(DialogTest, DialogsWakingUnderOneContainerAllRegister) {
+    // Each parks itself under the canvas as it wakes, leaving the container
+    // while the container is still switching its children on.
+    panels->SetActive(false);
+    const DialogId ids[] = {DialogId::MenuDialog, DialogId::PauseDialog, DialogId::CardTypeDialog};
+    for (DialogId id : ids) SceneObject::Create(game::ToString(id), panels)->AddComponent<DialogController>()->dialogId = id;
+    panels->SetActive(true);
+    for (DialogId id : ids) {
+        SCOPED_TRACE(game::ToString(id));
+        DialogController* d = DialogsManager::GetDialog(id);
+        ASSERT_NE(d, nullptr);
+        ExpectParked(d, canvas);
+    }
+}
+
 // --- showing -----------------------------------------------------------------------
 
 TEST_F(DialogTest, InstantShowCoversTheVisibleParent) {
