@@ -242,7 +242,7 @@ engine::Routine GameBoardController::FillInitialLoad() {
         used[static_cast<std::size_t>(index)] = true;
         ++filled;
     }
-    if (hooks.checkBoard) hooks.checkBoard(true, true, true);
+    CheckBoard(true, true, true);
     if (hooks.updateUI) hooks.updateUI(true, true);
     if (hooks.startGame) hooks.startGame();
 }
@@ -259,7 +259,7 @@ engine::Routine GameBoardController::LoadSavedBoard(std::shared_ptr<CardList> ca
         co_await engine::WaitForSeconds(FILL_DELAY);
     }
     if (hooks.startGame) hooks.startGame();
-    if (hooks.checkBoard) hooks.checkBoard(false, false, true);
+    CheckBoard(false, false, true);
 }
 
 // --- lookups -----------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 // The board: a grid of `rows` x `columns` card cells laid out in the board
 // area, the spare cells slides borrow, the wave that shows the empty grid, the
 // initial fill and the restore, and the lookups the rest of the game uses.
+// It also slides rows and columns (GameBoardSlide.cpp) and evaluates the
+// board after every move, ending the game when nothing can be done
+// (GameBoardEvaluation.cpp).
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +17,7 @@
 #include "core/CardData.h"
 #include "core/Enums.h"
 #include "core/GameSessionData.h"
+#include "core/SlideData.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
@@ -21,16 +25,30 @@
 
 namespace game {
 
-// What the board calls in the rest of the game once a fill or a restore is
-// done. The flow and the HUD set these when they exist; an unset hook is
+// What the board calls in the rest of the game. The flow, the HUD, the
+// tutorial and the dialogs set these when they exist; an unset hook is
 // skipped, so the board runs on its own in tests and tools.
 struct BoardHooks {
-    // Refreshes neighbours and states, checks goals and game over, saves.
-    std::function<void(bool saveBoard, bool initialLoad, bool checkForGameOver)> checkBoard;
-    // Refreshes the top-colour text.
+    // Every evaluation, after its goal and game-over tests: refresh the session from the board (announce when asked).
+    std::function<void(bool dispatchBoardChanged)> updateSession;
+    // After the initial fill, and after every evaluation outside initial loads in classic and time-trial games.
     std::function<void(bool playSound, bool shouldWait)> updateUI;
-    // Puts the game into play.
+    // Tutorial evaluations outside initial loads, and a lost game's raised top card: announce its colour.
+    std::function<void(std::shared_ptr<CardData> topCard)> announceTopColor;
+    // A lost game's top card raised by the extra levels: the top-colour text takes its colour.
+    std::function<void(std::shared_ptr<CardData> topCard)> updateTopColor;
+    // Evaluations with saving on, in classic and time-trial games, after the session update.
+    std::function<void()> saveGame;
+    // The last step of every evaluation in the tutorial.
+    std::function<void()> tutorialBoardChecked;
+    // After the initial fill and the restore: put the game into play.
     std::function<void()> startGame;
+    // First step of both end sequences; unset, the board sets PRE_GAME_OVER itself.
+    std::function<void()> preGameOver;
+    // Last step of both end sequences; unset, the board sets GAME_OVER itself.
+    std::function<void(bool goalAchieved)> gameOver;
+    // A tap on a pipeline card, or on a special card of another level than the current card: describe `card`.
+    std::function<void(std::shared_ptr<CardData> card)> showCardTypeDialog;
 };
 
 class GameBoardController : public engine::Component {
@@ -76,6 +94,50 @@ public:
     // Fills the grid from a saved session's cards, then starts the game.
     engine::Routine LoadSavedBoard(std::shared_ptr<CardList> cardsList);
 
+    // --- sliding ---
+    bool isSliding = false;
+    std::shared_ptr<SlideData> slideData;
+    // The moving strip, sorted along the line.
+    std::vector<engine::Ref<CardElementController>> slidingList;
+    engine::Vector2 minSlidePos;  // the line's last cell
+    engine::Vector2 maxSlidePos;  // the line's first cell
+
+    // True when the line of `slideData` holds a HEAVY card; the first one
+    // shakes when `autoShake` is set and the game is PLAYING.
+    bool HasHeavyBlockOnSlidePos(const SlideData* slideData, bool autoShake);
+    // Begins the slide; false when it is refused (one is running, no cell
+    // at the position, too few spare cells).
+    bool StartSlide(const std::shared_ptr<SlideData>& value);
+    // Moves the strip by the latest pointer step, kept between the line's ends.
+    void Slide(const std::shared_ptr<SlideData>& value);
+    // Snaps the strip to the grid, cleans up, then drops the next card or
+    // evaluates in place.
+    engine::Routine EndSlide();
+    void PlayEndSlideSound();
+
+    // --- evaluation and the end of a game ---
+    // Refreshes neighbours and states, tests the goal and game over, updates
+    // and saves the session.
+    void CheckBoard(bool saveBoard, bool initialLoad, bool checkForGameOver);
+    bool CheckGameGoalConditions();
+    void CheckGameOverConditions();
+    bool CheckIfBoardFullOfPassive() const;
+    bool CheckIfCanLevelUpCard() const;
+    bool CheckIfCanPlaceBlockFromPipeline() const;
+    void FillCardOnRandomPosition();
+    engine::Routine GameOverSequence();
+    // Wipes the board in waves outward from the session's highest card,
+    // which stays unless `eraseTopCard`.
+    engine::Routine GameOverEraseWave(bool eraseTopCard);
+    engine::Routine GameGoalFinishedSequence();
+    // In the tutorial a full board is wiped and shown again; play goes on.
+    engine::Routine TutorialGameOverSequence();
+    // The enlarged top card's place and size at a lost game's end.
+    static constexpr engine::Vector3 GAME_OVER_CARD_POSITION{0, 164, 0};
+    static constexpr engine::Vector3 GAME_OVER_CARD_SIZE{300, 400, 0};
+    static constexpr int GAME_OVER_EXTRA_LEVELS = 2;
+    static constexpr int OUT_OF_MOVES_LEVEL = 120;
+
     // --- lookups ---
     int GetSize() const { return rows * columns; }
     CardElementController* GetCardElementFromPosition(engine::Vector2 position) const;
@@ -111,6 +173,15 @@ protected:
 
 private:
     void LayoutBoard();
+    // Slide steps.
+    engine::Vector2 LineCellPosition(const SlideData& slide, int index) const;
+    void BuildExteriorCopies(CardElementController* grabbed);
+    void ReturnToPool(CardElementController* cell);
+    void PreGameOver();
+    void GameOver(bool goalAchieved);
+    bool endingSlide_ = false;
+    engine::RoutineHandle endSequence_;
+    engine::RoutineHandle tutorialSequence_;
     CardElementController* Instantiate(engine::SceneObject* parent);
     CardElementController* CreateEmptyCard(int x, int y);
     engine::Routine FillSlidePool();

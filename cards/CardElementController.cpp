@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animation/AnimationsDurationsModel.h"
+#include "animation/AnimatorExecutive.h"
 #include "board/GameBoardController.h"
+#include "cards/PipeLineController.h"
 #include "core/ActionManager.h"
+#include "core/GameStateManager.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/Statics.h"
+#include "engine/Time.h"
+#include "ui/CanvasUtils.h"
 
 namespace game {
 
@@ -17,6 +26,18 @@ const bool kReset = engine::Statics::Register([] { CardElementController::onEras
 bool Contains(const CardList& list, const std::shared_ptr<CardData>& card) {
     return std::find(list.begin(), list.end(), card) != list.end();
 }
+
+// An animation that ends hands the game back only from the hold it knows: a
+// pause, a slide or an end sequence that began meanwhile keeps its state.
+void ReturnToPlayingFrom(GameState hold) {
+    if (GameStateManager::currentState() == hold) GameStateManager::ChangeState(GameState::PLAYING);
+}
+
+constexpr float FILL_UP = 0.25f;
+constexpr float FILL_FADE = 0.1f;
+constexpr float LEVEL_UP = 0.25f;
+constexpr float CIRCLE_PRESSED = 0.45f;
+constexpr float SHAKE_HALF = 0.2f;
 }  // namespace
 
 CardElementController::CardElementController(CardElementParts parts) : parts_(std::move(parts)) {}
@@ -26,6 +47,20 @@ void CardElementController::Awake() {
     if (auto* image = parts_.backgroundImage.get()) image->fillAmount = 0;
     SetEmptyBackgroundFill(0);
     onEraseCombo = 0;
+}
+
+void CardElementController::Start() {
+    float width = 1080;
+    if (engine::Canvas* canvas = CanvasUtils::GetCanvas(gameObject()))
+        if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>()) width = scaler->referenceResolution.x;
+    float aspect = engine::Camera::main().aspect();
+    referenceSize = {width, aspect > 0 ? width / aspect : width, 0};
+}
+
+engine::Vector2 CardElementController::ToReferenceUnits(engine::Vector2 screenPos) {
+    // Input can reach a cell in the frame it was made, before its Start.
+    if (referenceSize.x == 0) Start();
+    return engine::Screen::ToReferenceUnits(screenPos, referenceSize.xy());
 }
 
 // --- the record and the state ----------------------------------------------------
@@ -59,6 +94,22 @@ void CardElementController::FillCardFromSavedData(const std::shared_ptr<CardData
 void CardElementController::UpdateNeighbours(std::vector<std::shared_ptr<CardData>> value) {
     neighbours = std::move(value);
     CheckNeighbours();
+}
+
+void CardElementController::AddNeighbour(const std::shared_ptr<CardData>& value, bool checkNeighbours) {
+    if (value && !Contains(neighbours, value)) neighbours.push_back(value);
+    if (checkNeighbours) CheckNeighbours();
+}
+
+void CardElementController::RemoveNeighbour(const std::shared_ptr<CardData>& value, bool checkNeighbours) {
+    if (value) {
+        auto same = [&](const std::shared_ptr<CardData>& n) {
+            return n && n->level == value->level && n->x == value->x && n->y == value->y;
+        };
+        if (auto it = std::find_if(neighbours.begin(), neighbours.end(), same); it != neighbours.end())
+            neighbours.erase(it);
+    }
+    if (checkNeighbours) CheckNeighbours();
 }
 
 bool CardElementController::IsLinked(const CardData& reference, const CardData& neighbour) {
@@ -138,13 +189,117 @@ void CardElementController::AnimateAtCreateCard(FillDirection direction) {
     SetEmptyBackgroundFill(1);
 }
 
-void CardElementController::AnimateAtFill(const std::shared_ptr<CardData>&) {
-    ResetCircle();
-    if (auto* image = parts_.backgroundImage.get()) image->fillAmount = 1;
-    SetEmptyBackgroundFill(0);
+void CardElementController::SetColorBackgroundFill(float amount) {
+    if (auto* image = parts_.backgroundImage.get()) image->fillAmount = amount;
 }
 
-void CardElementController::AnimateAtInputUp() { ResetCircle(); }
+void CardElementController::AnimateAtFill(const std::shared_ptr<CardData>& card) {
+    // An inactive cell cannot host the animation; it shows the card at once
+    // and holds nothing.
+    if (!isActiveAndEnabled()) {
+        ResetCircle();
+        SetColorBackgroundFill(1);
+        SetEmptyBackgroundFill(0);
+        return;
+    }
+    StartRoutine(FillAnimation(card));
+}
+
+void CardElementController::AnimateAtFillFromInput(const std::shared_ptr<CardData>& card) { AnimateAtFill(card); }
+
+engine::Routine CardElementController::FillAnimation(std::shared_ptr<CardData> card) {
+    GameStateManager::ChangeState(GameState::ANIMATING);
+    co_await engine::WaitForSeconds(FILL_UP);
+    SetColorBackgroundFill(1);
+    if (card && IsReplaceable(card->type())) co_await engine::WaitForSeconds(FILL_FADE);
+    ResetCircle();
+    SetEmptyBackgroundFill(0);
+    ReturnToPlayingFrom(GameState::ANIMATING);
+}
+
+void CardElementController::AnimateAtInputDown(engine::Vector2 inputPos) {
+    PipeLineController::AnimateBlockAtInputDown(RelativePoint(inputPos));
+    if (state == CardElementState::EMPTY) SetColorBackgroundFill(0);
+    ShowCircle(inputPos, CIRCLE_PRESSED);
+}
+
+void CardElementController::AnimateDownAtPrepareLevelUp(engine::Vector2 inputPos, int /*newLevel*/) {
+    ShowCircle(inputPos, CIRCLE_PRESSED);
+}
+
+void CardElementController::AnimateAtInputUp() {
+    PipeLineController::AnimateBlockAtInputUp();
+    ResetCircle();
+    if (state == CardElementState::EMPTY) SetColorBackgroundFill(0);
+}
+
+void CardElementController::AnimateAtLevelUp(int /*newLevel*/) {
+    if (!isActiveAndEnabled()) return;
+    StartRoutine(LevelUpAnimation());
+}
+
+engine::Routine CardElementController::LevelUpAnimation() {
+    co_await engine::WaitForSeconds(LEVEL_UP);
+    SetColorBackgroundFill(1);
+    SetEmptyBackgroundFill(0);
+    ResetCircle();
+    ReturnToPlayingFrom(GameState::ANIMATING);
+}
+
+void CardElementController::AnimateAtErase(FillDirection /*direction*/) {
+    SetColorBackgroundFill(0);
+    SetEmptyBackgroundFill(1);
+}
+
+void CardElementController::AnimateAtGameOverDestroyBlock() {
+    gameObject()->localScale = {0, 0, gameObject()->localScale.z};
+}
+
+void CardElementController::ResetGraphicState() {
+    if (auto* bg = parts_.background.get()) {
+        engine::Vector3 p = bg->localPosition();
+        bg->SetLocalPosition({p.x, 0, p.z});
+    }
+}
+
+void CardElementController::PlayOnEraseSound() {}
+
+void CardElementController::EraseElementAtGameOver(FillDirection fillDirection) { AnimateAtEraseGameOver(fillDirection); }
+
+void CardElementController::MoveToPositionAfterSlide(engine::Vector3 position) {
+    if (!isActiveAndEnabled()) {
+        gameObject()->SetLocalPosition({position.x, position.y, 0});
+        ReturnToPlayingFrom(GameState::SLIDING);
+        return;
+    }
+    StartRoutine(MoveAfterSlide(position));
+}
+
+engine::Routine CardElementController::MoveAfterSlide(engine::Vector3 position) {
+    engine::SceneObject* self = gameObject();
+    self->positionZ = 0;
+    co_await StartRoutine(AnimatorExecutive::AnimatePositionRoutine(
+        self, {position.x, position.y, 0}, AnimationsDurationsModel::CARD_AFTER_SLIDE_MOVE, Ease::EaseOutSine));
+    self->SetLocalPosition({position.x, position.y, 0});
+    ReturnToPlayingFrom(GameState::SLIDING);
+}
+
+void CardElementController::AnimateHeavyShake() {
+    if (playingHeavyAnimation || !isActiveAndEnabled()) return;
+    StartRoutine(HeavyShake());
+}
+
+engine::Routine CardElementController::HeavyShake() {
+    playingHeavyAnimation = true;
+    engine::Log::Info("Animate Heavy shake at: " + std::to_string(engine::Time::time()));
+    const engine::Vector3 rest = initialBlockAnimatedScale;
+    const float z = gameObject()->localScale.z;
+    co_await StartRoutine(AnimatorExecutive::AnimateScaleRoutine(gameObject(), {rest.x * 1.1f, rest.y * 1.1f, z},
+                                                                 SHAKE_HALF, Ease::EaseOutSine));
+    co_await StartRoutine(
+        AnimatorExecutive::AnimateScaleRoutine(gameObject(), {rest.x, rest.y, z}, SHAKE_HALF, Ease::EaseInSine));
+    playingHeavyAnimation = false;
+}
 
 bool CardElementController::IsInputAnimationShowing() const {
     const engine::SceneObject* circle = parts_.circle.get();
@@ -183,6 +338,22 @@ void CardElementController::AnimateAtEraseGameOver(FillDirection) {
     data->level = 0;
     data->GetBlockedSidesData()->ClearBlocking();
     SetState(CardElementState::EMPTY);
+}
+
+void CardElementController::ShowCircle(engine::Vector2 inputPos, float scale) {
+    if (auto* mask = parts_.circleMask.get()) mask->SetActive(true);
+    if (auto* circle = parts_.circle.get()) {
+        engine::Vector2 p = RelativePoint(inputPos);
+        circle->SetLocalPosition({p.x, p.y, 0});
+        circle->localScale = {scale, scale, 1};
+    }
+}
+
+engine::Vector2 CardElementController::RelativePoint(engine::Vector2 inputPos) const {
+    if (referenceSize.x == 0 || referenceSize.y == 0) return {};
+    engine::Vector2 screen{inputPos.x * static_cast<float>(engine::Screen::width()) / referenceSize.x,
+                           inputPos.y * static_cast<float>(engine::Screen::height()) / referenceSize.y};
+    return gameObject()->WorldToLocal(screen);
 }
 
 void CardElementController::ResetCircle() {

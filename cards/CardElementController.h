@@ -1,17 +1,28 @@
 #pragma once
 // One card cell: on the board (one per position, plus the spare cells that
 // slides borrow) or in the pipeline. It owns a copy of the card it shows and a
-// state derived from it. The look is kept to the essentials here; input,
-// chains and the full animations build on this class.
+// state derived from it, turns presses into fills, merges, slides and card
+// descriptions, and runs the fill, the merge and the chain erase.
+//
+// The animations keep their lengths and the game states they hold, but draw
+// only their end result for now.
+//
+// Sources: CardElementController.cpp (record, neighbours, look),
+// CardElementInput.cpp (press, move, release), CardElementChains.cpp (fill,
+// bomb, merge, erase).
 #include <memory>
 #include <vector>
 
 #include "core/CardData.h"
 #include "core/Enums.h"
 #include "core/GameSessionData.h"
+#include "core/SlideData.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Pointer.h"
+#include "engine/Routine.h"
 #include "engine/UI.h"
+#include "input/TouchData.h"
 
 namespace game {
 
@@ -26,8 +37,20 @@ struct CardElementParts {
     engine::Ref<engine::Text> levelText;
 };
 
-class CardElementController : public engine::Component {
+class CardElementController : public engine::Component,
+                              public engine::IPointerDownHandler,
+                              public engine::IPointerMoveHandler,
+                              public engine::IPointerUpHandler {
 public:
+    // Seconds: a release this soon after the press is a tap.
+    static constexpr float CLICK_THRESHOLD = 0.8f;
+    // Reference units: the last pointer step must be shorter for a tap ...
+    static constexpr float MAXIMUM_INPUT_DISTANCE_FOR_CLICK = 40.0f;
+    // ... and longer than this to start a drag,
+    static constexpr float MINIMUM_INPUT_DISTANCE_FOR_SLIDE = 7.5f;
+    // seconds after the press at the earliest.
+    static constexpr float SLIDE_INPUT_DELAY = 0.05f;
+
     explicit CardElementController(CardElementParts parts = {});
 
     // --- the record and the state ---
@@ -43,9 +66,35 @@ public:
     // initial fill or restore; counts as one card placed.
     void FillCardFromSavedData(const std::shared_ptr<CardData>& value);
 
+    // Drops the pipeline's current card here, as after a slide.
+    void FillCardFromPipeline(bool initialLoad);
+    // The fill: takes the pipeline's current card, resolves bombs and the
+    // cards it replaces, reports it and evaluates the board. A tap starts it
+    // with `fromInput`; the tutorial's opening fill with `initialLoad`.
+    engine::Routine FillCard(bool initialLoad, bool fromInput, engine::Vector2 position);
+
+    // --- pointer input (reference units, see ToReferenceUnits) ---
+    void OnPointerDown(engine::PointerEventData& e) override;
+    void OnPointerMove(engine::PointerEventData& e) override;
+    void OnPointerUp(engine::PointerEventData& e) override;
+    void OnInputDown(const std::shared_ptr<TouchData>& touch);
+    void OnInputMove();
+    void OnInputUp();
+    engine::Vector2 ToReferenceUnits(engine::Vector2 screenPos);
+
     // --- neighbours and chains ---
     void UpdateNeighbours(std::vector<std::shared_ptr<CardData>> value);
     const std::vector<std::shared_ptr<CardData>>& GetNeighbours() const { return neighbours; }
+    // Adds that very record unless it is listed already.
+    void AddNeighbour(const std::shared_ptr<CardData>& value, bool checkNeighbours);
+    // Removes the first entry with the same level and position.
+    void RemoveNeighbour(const std::shared_ptr<CardData>& value, bool checkNeighbours);
+    // Obstacles, heavy cards and stripes: a card of their level placed on
+    // them takes their place.
+    static bool IsReplaceable(CardType type) {
+        return type == CardType::OBSTACLE || type == CardType::HEAVY || type == CardType::STRIPE_H ||
+               type == CardType::STRIPE_V;
+    }
     // The link rule between a reference card and one of its neighbours.
     static bool IsLinked(const CardData& reference, const CardData& neighbour);
     // ACTIVE when a neighbour links to this card, PASSIVE otherwise.
@@ -54,17 +103,48 @@ public:
     // through ACTIVE cells, this card included, each record once.
     CardList GetNeighboursRecursive(const CardList& existingNeighbours, bool filterByLevelAndType,
                                     bool neighboursSliding);
+    // The merge: this card gains a level for every other card of its chain,
+    // and the chain erase clears the rest.
+    engine::Routine LevelUp();
+    // Clears the chain around this (merged) card ring by ring, then evaluates.
+    engine::Routine EraseElementRecursive();
+    // Clears this card: level 0, no blocked sides, EMPTY; the type stays.
+    void EraseElement(FillDirection fillDirection);
+
+    // --- what the board asks of a cell ---
+    // The game-over wipe of this card; ends with the card cleared.
+    void EraseElementAtGameOver(FillDirection fillDirection);
+    // Glides to `position` (z 0) at the end of a slide, then back to PLAYING.
+    void MoveToPositionAfterSlide(engine::Vector3 position);
+    // A heavy card refusing a slide; ignored while one plays.
+    void AnimateHeavyShake();
 
     // --- the look (essentials; the animated versions replace the bodies) ---
     void UpdateUI();
     void SetEmptyBackgroundFill(float amount);
+    void SetColorBackgroundFill(float amount);
     // Sizes the cell and its background alike.
     void SetSize(engine::Vector2 size);
     // The empty grid appearing: the empty fill grows in from `direction`.
     void AnimateAtCreateCard(FillDirection direction);
+    // Both hold ANIMATING until the card is in (0.25 s, 0.35 s for the
+    // cards that fade in), then return to PLAYING.
     void AnimateAtFill(const std::shared_ptr<CardData>& card);
-    // Collapses the press circle.
+    void AnimateAtFillFromInput(const std::shared_ptr<CardData>& card);
+    // The press circle under the finger (`inputPos` in reference units), in
+    // the current card's colour; the pipeline's card echoes it.
+    void AnimateAtInputDown(engine::Vector2 inputPos);
+    // The same circle in the colour of the level a merge would reach.
+    void AnimateDownAtPrepareLevelUp(engine::Vector2 inputPos, int newLevel);
+    // Collapses the press circle, here and on the pipeline's card.
     void AnimateAtInputUp();
+    // 0.25 s; ends back in PLAYING when the merge held ANIMATING.
+    void AnimateAtLevelUp(int newLevel);
+    void AnimateAtErase(FillDirection direction);
+    void AnimateAtGameOverDestroyBlock();
+    void ResetGraphicState();
+    // The erase sound of a chain step; silent until the card sounds exist.
+    void PlayOnEraseSound();
     bool IsInputAnimationShowing() const;
     void AnimateInPipelineCreate();
     void AnimateInPipeline(engine::Vector3 position, engine::Vector3 scale);
@@ -88,15 +168,39 @@ public:
     bool isSliding = false;
     std::shared_ptr<CardData> slidingCardData;
     bool isExtraCard = false;
+    bool playingHeavyAnimation = false;
+    engine::Vector3 initialBlockAnimatedScale{1, 1, 0};
+
+    // --- the press in progress ---
+    std::shared_ptr<TouchData> inputDownData;
+    float inputDownTime = 0;
+    engine::Vector2 previousInputPos;
+    bool isDragging = false;
+    bool canTriggerClick = false;
+    std::shared_ptr<SlideData> slideData;
+    // x: the layout's reference width; y: that width over the camera aspect.
+    engine::Vector3 referenceSize;
 
     // Erase sounds in the current move; back to 0 when a fill starts.
     static int onEraseCombo;
 
 protected:
     void Awake() override;
+    void Start() override;
 
 private:
     void ResetCircle();
+    void ShowCircle(engine::Vector2 inputPos, float scale);
+    // A point relative to the cell's centre, from reference units.
+    engine::Vector2 RelativePoint(engine::Vector2 inputPos) const;
+    void ShowCardTypeDialog();
+    void Tap(engine::Vector2 position);
+    void StartEndSlide(const std::shared_ptr<SlideData>& endedSlide);
+    engine::Routine FillAnimation(std::shared_ptr<CardData> card);
+    engine::Routine BombStep(bool initialLoad);
+    engine::Routine LevelUpAnimation();
+    engine::Routine MoveAfterSlide(engine::Vector3 position);
+    engine::Routine HeavyShake();
 
     CardElementParts parts_;
 };

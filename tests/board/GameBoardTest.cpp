@@ -237,9 +237,8 @@ TEST_F(GameBoardTest, InitialFillCoversEightyPercentOnDistinctCellsThenStartsThe
         GameModel::gameSession()->cardsPlaced = 0;
         Populate();
         std::vector<std::string> calls;
-        board().hooks.checkBoard = [&](bool save, bool initial, bool gameOver) {
-            calls.push_back(std::string("checkBoard ") + (save ? "1" : "0") + (initial ? "1" : "0") + (gameOver ? "1" : "0"));
-        };
+        board().hooks.updateSession = [&](bool dispatch) { calls.push_back(std::string("updateSession ") + (dispatch ? "1" : "0")); };
+        board().hooks.saveGame = [&] { calls.push_back("saveGame"); };
         board().hooks.updateUI = [&](bool sound, bool wait) {
             calls.push_back(std::string("updateUI ") + (sound ? "1" : "0") + (wait ? "1" : "0"));
         };
@@ -258,7 +257,8 @@ TEST_F(GameBoardTest, InitialFillCoversEightyPercentOnDistinctCellsThenStartsThe
         for (auto& card : filled) distinct.insert({card->x, card->y});
         EXPECT_EQ(int(distinct.size()), c.expected);
         EXPECT_EQ(GameModel::gameSession()->cardsPlaced, c.expected);
-        EXPECT_EQ(calls, (std::vector<std::string>{"checkBoard 111", "updateUI 11", "startGame"}));
+        // Evaluated as an initial load that saves: no announcement, no HUD refresh of its own.
+        EXPECT_EQ(calls, (std::vector<std::string>{"updateSession 0", "saveGame", "updateUI 11", "startGame"}));
     }
 }
 
@@ -272,9 +272,9 @@ TEST_F(GameBoardTest, RestoreSkipsEmptyCardsAndUnknownPositions) {
     saved->push_back(nullptr);
     std::vector<std::string> calls;
     board().hooks.startGame = [&] { calls.push_back("startGame"); };
-    board().hooks.checkBoard = [&](bool save, bool initial, bool gameOver) {
-        calls.push_back(std::string("checkBoard ") + (save ? "1" : "0") + (initial ? "1" : "0") + (gameOver ? "1" : "0"));
-    };
+    board().hooks.updateSession = [&](bool dispatch) { calls.push_back(std::string("updateSession ") + (dispatch ? "1" : "0")); };
+    board().hooks.updateUI = [&](bool, bool) { calls.push_back("updateUI"); };
+    board().hooks.saveGame = [&] { calls.push_back("saveGame"); };
 
     auto restore = board().StartRoutine(board().LoadSavedBoard(saved));
     EXPECT_EQ(board().GetFilledCardsList().size(), 1u);
@@ -291,7 +291,8 @@ TEST_F(GameBoardTest, RestoreSkipsEmptyCardsAndUnknownPositions) {
     // The cell holds its own copy.
     EXPECT_NE(obstacle->GetData(), saved->at(3));
     EXPECT_EQ(board().GetFilledCardsList().size(), 2u);
-    EXPECT_EQ(calls, (std::vector<std::string>{"startGame", "checkBoard 001"}));
+    // Evaluated without saving, announced, with the HUD refreshed.
+    EXPECT_EQ(calls, (std::vector<std::string>{"startGame", "updateSession 1", "updateUI"}));
 }
 
 TEST_F(GameBoardTest, AverageLevelCountsEachPlainLevelOnce) {

@@ -3,6 +3,8 @@
 // the board. SetUp builds the default 4 x 4 screen; Rebuild swaps it for
 // other settings.
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
@@ -24,6 +26,28 @@ protected:
     void Populate();
     // Steps frames until the routine ends, at most `maxSeconds` of game time.
     void RunToEnd(engine::RoutineHandle handle, double maxSeconds = 30);
+
+    // --- playing on the board ---
+    // An empty grid with its full pool, the session kept up to date from the
+    // board as the flow does, and the game in PLAYING.
+    void StartPlaying();
+    // Replaces the pipeline's queue; with `refill` off it runs dry.
+    void SetPipeline(std::vector<std::pair<int, game::CardType>> cards, bool refill = false);
+    // Puts a card straight into the cell at (x, y), as a fill would leave it.
+    game::CardElementController* Put(float x, float y, int level, game::CardType type = game::CardType::STANDARD);
+    // The cell at (x, y) and its level.
+    game::CardElementController* Cell(float x, float y) { return board().GetCardElementFromPosition(x, y); }
+    int Level(float x, float y) { return Cell(x, y) ? Cell(x, y)->GetData()->level : -1; }
+    // Refreshes every cell's links, as the evaluation after a move does.
+    void Refresh() { board().CheckBoard(false, false, false); }
+
+    // The screen point at the centre of the cell at board position (x, y).
+    engine::Vector2 ScreenPoint(float x, float y);
+    // Press, one frame, release, one frame, at the cell's centre.
+    void TapCell(float x, float y);
+    // Press at the cell, after `delayFrames` a first step of `start` pixels
+    // (the one that makes the drag), then one step of `shift`, release there.
+    void DragCell(float x, float y, engine::Vector2 start, engine::Vector2 shift, int delayFrames = 4);
 
     std::optional<game::GameScene> scene;
 };

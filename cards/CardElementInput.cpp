@@ -1,0 +1,188 @@
+// The cell's pointer handling: a press records itself, moves may turn it into
+// a slide of the cell's row or column, and a release that is no drag is a tap
+// whose effect depends on the cell's state and the pipeline's current card.
+#include <exception>
+
+#include "board/GameBoardController.h"
+#include "cards/CardElementController.h"
+#include "cards/PipeLineController.h"
+#include "core/GameStateManager.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+namespace game {
+namespace {
+
+bool InPlay() {
+    GameState s = GameStateManager::currentState();
+    return s == GameState::PLAYING || s == GameState::SLIDING;
+}
+
+// Input handlers must never let an exception out into the pointer router.
+template <typename Fn> void Guarded(const char* what, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Card input (") + what + "): " + e.what());
+    } catch (...) {
+        engine::Log::Error(std::string("Card input (") + what + "): unknown error");
+    }
+}
+
+}  // namespace
+
+// --- engine pointer events ---------------------------------------------------------
+
+void CardElementController::OnPointerDown(engine::PointerEventData& e) {
+    Guarded("press", [&] {
+        auto touch = std::make_shared<TouchData>();
+        touch->SetTarget2D(gameObject());
+        touch->AddNewPosition(ToReferenceUnits(e.position));
+        OnInputDown(touch);
+    });
+}
+
+void CardElementController::OnPointerMove(engine::PointerEventData& e) {
+    Guarded("move", [&] {
+        if (!inputDownData) return;
+        inputDownData->AddNewPosition(ToReferenceUnits(e.position));
+        OnInputMove();
+    });
+}
+
+void CardElementController::OnPointerUp(engine::PointerEventData& e) {
+    Guarded("release", [&] {
+        if (!inputDownData) return;
+        if (auto* board = GameBoardController::GetInstance()) board->OnPointerUp(this);
+        inputDownData->AddNewPosition(ToReferenceUnits(e.position));
+        OnInputUp();
+    });
+}
+
+// --- press -------------------------------------------------------------------------
+
+void CardElementController::OnInputDown(const std::shared_ptr<TouchData>& touch) {
+    if (!touch || GameStateManager::currentState() != GameState::PLAYING || isTransitioning) return;
+    engine::Vector2 position = touch->GetLastPosition();
+    if (auto current = PipeLineController::GetCopyOfCurrentCardData()) {
+        switch (state) {
+            case CardElementState::PREPARING: break;
+            case CardElementState::EMPTY: AnimateAtInputDown(position); break;
+            case CardElementState::PASSIVE:
+                if ((data->type() == CardType::OBSTACLE || data->type() == CardType::HEAVY) &&
+                    data->level == current->level)
+                    AnimateAtInputDown(position);
+                break;
+            case CardElementState::ACTIVE: {
+                CardList chain = GetNeighboursRecursive({}, true, false);
+                int others = static_cast<int>(chain.size()) - 1;
+                AnimateDownAtPrepareLevelUp(position, data->level + others);
+                break;
+            }
+        }
+    }
+    canTriggerClick = true;
+    inputDownData = touch;
+    inputDownTime = engine::Time::time();
+    previousInputPos = position;
+}
+
+// --- move --------------------------------------------------------------------------
+
+void CardElementController::OnInputMove() {
+    if (!InPlay() || !inputDownData) return;
+    GameBoardController* board = GameBoardController::GetInstance();
+    if (!board) return;
+    const float dt = engine::Time::time() - inputDownTime;
+    const engine::Vector2 last = inputDownData->GetLastPosition();
+    const engine::Vector2 step = last - previousInputPos;
+    const bool dragStep = dt > SLIDE_INPUT_DELAY && step.Magnitude() > MINIMUM_INPUT_DISTANCE_FOR_SLIDE;
+
+    if (!isDragging && !slideData && board->HasEmptyCard()) {
+        if (dragStep) {
+            auto slide = std::make_shared<SlideData>();
+            slide->userData = inputDownData;
+            slide->boardPos = data->position();
+            slide->distance = step.Magnitude();
+            slide->direction = std::abs(step.x) > std::abs(step.y) ? SlideDirection::Horizontal : SlideDirection::Vertical;
+            slideData = slide;
+            // A refused slide (a heavy card in the line, or another slide
+            // still settling) leaves a plain drag that moves nothing.
+            if (board->HasHeavyBlockOnSlidePos(slide.get(), true) || !board->StartSlide(slide)) slideData = nullptr;
+            isDragging = true;
+        }
+    } else if (slideData) {
+        canTriggerClick = false;
+        slideData->distance = step.Magnitude();
+        board->Slide(slideData);
+    }
+    // A full board cannot slide: the drag only keeps the release from tapping.
+    if (!isDragging && !slideData && !board->HasEmptyCard() && dragStep) isDragging = true;
+    previousInputPos = last;
+}
+
+// --- release -----------------------------------------------------------------------
+
+void CardElementController::OnInputUp() {
+    if (!InPlay() || !inputDownData) return;
+    const engine::Vector2 last = inputDownData->GetLastPosition();
+    const engine::Vector2 step = last - previousInputPos;
+    if (isDragging) {
+        std::shared_ptr<SlideData> ended = std::move(slideData);
+        slideData = nullptr;
+        isDragging = false;
+        StartEndSlide(ended);
+        AnimateAtInputUp();
+    } else {
+        const bool tap = inputDownData->target2D() == gameObject() && !isTransitioning &&
+                         (engine::Time::time() - inputDownTime < CLICK_THRESHOLD || canTriggerClick) &&
+                         step.Magnitude() < MAXIMUM_INPUT_DISTANCE_FOR_CLICK;
+        if (tap)
+            Tap(last);
+        else
+            AnimateAtInputUp();
+    }
+    inputDownData = nullptr;
+}
+
+void CardElementController::StartEndSlide(const std::shared_ptr<SlideData>& endedSlide) {
+    GameBoardController* board = GameBoardController::GetInstance();
+    if (!board || !board->isActiveAndEnabled()) return;
+    // A drag whose slide was refused must not end a slide another press runs.
+    if (board->isSliding && board->slideData != endedSlide) return;
+    board->StartRoutine(board->EndSlide());
+}
+
+void CardElementController::Tap(engine::Vector2 position) {
+    auto current = PipeLineController::GetCopyOfCurrentCardData();
+    switch (state) {
+        case CardElementState::PREPARING:
+            ShowCardTypeDialog();
+            GameStateManager::ChangeState(GameState::PAUSE);
+            return;
+        case CardElementState::EMPTY:
+            if (current)
+                StartRoutine(FillCard(false, true, position));
+            else
+                AnimateAtInputUp();
+            return;
+        case CardElementState::PASSIVE:
+            if (current && IsReplaceable(data->type()) && data->type() != current->type()) {
+                if (data->level == current->level)
+                    StartRoutine(FillCard(false, true, position));
+                else
+                    ShowCardTypeDialog();
+                return;
+            }
+            AnimateAtInputUp();
+            return;
+        case CardElementState::ACTIVE: StartRoutine(LevelUp()); return;
+    }
+}
+
+void CardElementController::ShowCardTypeDialog() {
+    GameBoardController* board = GameBoardController::GetInstance();
+    if (board && board->hooks.showCardTypeDialog) board->hooks.showCardTypeDialog(data);
+}
+
+}  // namespace game
