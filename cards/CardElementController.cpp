@@ -208,13 +208,17 @@ void CardElementController::AnimateAtFill(const std::shared_ptr<CardData>& card)
 void CardElementController::AnimateAtFillFromInput(const std::shared_ptr<CardData>& card) { AnimateAtFill(card); }
 
 engine::Routine CardElementController::FillAnimation(std::shared_ptr<CardData> card) {
-    GameStateManager::ChangeState(GameState::ANIMATING);
+    // Only a fill in play holds the game; the cards of a loading board
+    // arrive without letting input in halfway.
+    const GameState at = GameStateManager::currentState();
+    const bool hold = at == GameState::PLAYING || at == GameState::ANIMATING;
+    if (hold) GameStateManager::ChangeState(GameState::ANIMATING);
     co_await engine::WaitForSeconds(FILL_UP);
     SetColorBackgroundFill(1);
     if (card && IsReplaceable(card->type())) co_await engine::WaitForSeconds(FILL_FADE);
     ResetCircle();
     SetEmptyBackgroundFill(0);
-    ReturnToPlayingFrom(GameState::ANIMATING);
+    if (hold) ReturnToPlayingFrom(GameState::ANIMATING);
 }
 
 void CardElementController::AnimateAtInputDown(engine::Vector2 inputPos) {

@@ -32,11 +32,7 @@ void GameSceneFixture::StartPlaying() {
     Populate();
     // The pool fills one spare cell every 0.1 s.
     platform.StepSeconds(0.1 * board().poolCardsToCreate + 0.1);
-    board().hooks.updateSession = [this](bool) {
-        auto session = game::GameModel::gameSession();
-        session->cardsList = std::make_shared<game::CardList>(board().GetBoardDataList());
-        session->pipelineList = game::PipeLineController::GetDataList();
-    };
+    board().hooks.updateSession = game::GameModel::UpdateSession;
     game::GameStateManager::ChangeState(game::GameState::PLAYING);
 }
 
