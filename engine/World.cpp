@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Http.h"
 #include "engine/Routine.h"
 #include "engine/Statics.h"
 #include "engine/Time.h"
@@ -38,6 +39,7 @@ void World::Tick(double unscaledDt) {
     Time::BeginFrame(unscaledDt);
     for (auto* root : RootsInDrawOrder())
         if (auto* scaler = root->GetComponent<CanvasScaler>()) scaler->Apply();
+    Http::Poll();
     pointers_.Dispatch();
     RunStarts();
     RunUpdates();
@@ -125,7 +127,7 @@ SceneObject* World::Find(const std::string& path) const {
 }
 
 bool World::HasActiveWork() const {
-    return Scheduler::Get().RunningCount() > 0 || !pendingStart_.empty() || !destroyObjects_.empty() ||
+    return Scheduler::Get().RunningCount() > 0 || Http::Pending() > 0 || !pendingStart_.empty() || !destroyObjects_.empty() ||
            !destroyComponents_.empty() || pointers_.HasQueued() || pointers_.AnyPressed();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The world: the root scene objects and the frame. One tick runs
-//   (1) queued pointer input -> UI handlers
+//   (1) web replies that arrived, queued pointer input -> UI handlers
 //   (2) Start of newly enabled components, then Update and LateUpdate
 //   (3) routines whose waits are over
 //   (4) removal of destroyed objects and components

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A GROUPS_PKGS=(
-  [build]="cmake g++ make pkg-config"
+  [build]="cmake g++ make pkg-config libcurl4-openssl-dev"
   [test]="libgtest-dev libgmock-dev"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"

@@ -1,0 +1,61 @@
+#pragma once
+// An asynchronous HTTP client: GET, and POST of a URL-encoded form. Requests
+// run in the background and are polled once per frame by the world; a
+// routine waits for one with `co_await WaitUntil([r] { return r->done(); })`.
+// Only http and https addresses are fetched, and replies are capped in size.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class HttpRequest {
+public:
+    ~HttpRequest();
+    bool done() const { return done_; }
+    // True when the server answered with a status below 400.
+    bool ok() const { return ok_; }
+    long status() const { return status_; }
+    const std::string& text() const { return text_; }  // the reply body
+    const std::string& error() const { return error_; }  // why it failed, if it did
+    // Gives up on the request; it completes at once as failed.
+    void Abort();
+
+private:
+    friend class Http;
+    void* easy_ = nullptr;
+    std::string postData_;
+    std::string text_;
+    std::string error_;
+    char curlError_[256] = {};
+    long status_ = 0;
+    bool done_ = false;
+    bool ok_ = false;
+    bool tooLarge_ = false;
+};
+
+using HttpForm = std::vector<std::pair<std::string, std::string>>;
+
+class Http {
+public:
+    static constexpr std::size_t MAX_REPLY_BYTES = 4 * 1024 * 1024;
+
+    static std::shared_ptr<HttpRequest> Get(const std::string& url, float timeoutSeconds = 15);
+    static std::shared_ptr<HttpRequest> PostForm(const std::string& url, const HttpForm& form,
+                                                 float timeoutSeconds = 15);
+    static std::string UrlEncode(std::string_view text);
+    static std::string EncodeForm(const HttpForm& form);
+
+    // Moves every request on; the world calls it at the start of each frame.
+    static void Poll();
+    static std::size_t Pending();
+    // Aborts every request (tests, shutdown).
+    static void AbortAll();
+
+private:
+    static std::shared_ptr<HttpRequest> Start(const std::string& url, const std::string* postData, float timeout);
+};
+
+}  // namespace engine
