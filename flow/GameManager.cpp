@@ -101,9 +101,9 @@ engine::Routine GameManager::ShowRoutine(bool firstGame) {
     GameBoardController* board = GameBoardController::GetInstance();
     if (!board) co_return;  // a screen without a board cannot play
     if (firstGame) {
-        // A stored empty session carries the upgrade of its own day; a new
-        // game plays with the one the player has chosen now.
-        session->upgradeEffect = GameModel::GetPlayerData()->selectedUpgrade;
+        // The stored session is an empty one (or none could be read): a new
+        // game gets its own id and the upgrade the player has chosen now.
+        session->Clear();
         session->startingLevel = 3;
         if (session->upgradeEffect == UpgradeEffect::StartGameLate) session->startingLevel = session->level = 10;
         PipeLineController::CreateInitialElements();

@@ -31,7 +31,13 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     flow->SetActive(true);
     screen.manager = manager;
 
-    scene->board->hooks.startGame = [manager] { manager->StartGame(); };
+    GameBoardController* board = scene->board;
+    board->hooks.startGame = [manager] { manager->StartGame(); };
+    board->hooks.updateSession = [](bool dispatch) { GameModel::UpdateSession(dispatch); };
+    board->hooks.saveGame = [] { StorageManager::SaveGame(); };
+    board->hooks.preGameOver = [manager] { manager->PreGameOver(); };
+    board->hooks.gameOver = [manager](bool goalAchieved) { manager->GameOver(goalAchieved); };
+    manager->hooks.eraseBoardWave = [board] { return board->StartRoutine(board->GameOverEraseWave(true)); };
     // Until the menu and the tutorial have screens of their own, both lead
     // straight into a classic game.
     manager->hooks.showMenuDialog = [manager] { manager->StartFromMenu(); };

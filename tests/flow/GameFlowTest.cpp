@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/GameBoardController.h"
+#include "cards/CardElementController.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
 #include "engine/DataFolder.h"
@@ -114,6 +115,51 @@ TEST_F(GameFlowTest, GameOverLeavesAnEmptySessionOnDiskAndKeepsTheRecord) {
     manager().StartFromMenu();
     ASSERT_TRUE(RunUntil(GameState::PLAYING));
     EXPECT_EQ(GameModel::gameSession()->level, 3) << "the next play is a new game";
+}
+
+// A simple player: merge when it can, else fill the first empty cell, else
+// cover a special card of the coming card's level.
+bool PlayOneMove(GameScreen& screen, platform::HeadlessPlatform& platform) {
+    CardElementController* target = nullptr;
+    for (auto& ref : screen.scene.board->elementsList) {
+        auto* cell = ref.get();
+        if (!cell) continue;
+        if (cell->GetState() == CardElementState::ACTIVE) {
+            target = cell;
+            break;
+        }
+        if (!target && cell->GetState() == CardElementState::EMPTY) target = cell;
+    }
+    if (!target) {
+        // A full board: a special card of the coming card's level can be covered.
+        auto next = PipeLineController::GetCopyOfCurrentCardData();
+        for (auto& ref : screen.scene.board->elementsList) {
+            auto* cell = ref.get();
+            if (!cell || !next) continue;
+            auto data = cell->GetData();
+            if (data->type() != CardType::STANDARD && data->type() != CardType::BOMB && data->level == next->level)
+                target = cell;
+        }
+    }
+    if (!target) return false;
+    platform.Tap(target->gameObject()->position().xy());
+    return true;
+}
+
+TEST_F(GameFlowTest, AClassicGamePlayedToTheEndLeavesARecordAndAnEmptySave) {
+    Launch();
+    manager().StartFromMenu();
+    ASSERT_TRUE(RunUntil(GameState::PLAYING));
+    int moves = 0;
+    for (; moves < 2000 && state() != GameState::GAME_OVER; ++moves) {
+        if (state() == GameState::PLAYING && !PlayOneMove(*screen, platform)) break;
+        platform.StepSeconds(0.5);
+    }
+    ASSERT_TRUE(RunUntil(GameState::GAME_OVER, 30)) << "after " << moves << " moves";
+    auto stored = StorageManager::ReadPlayerData()->gameSession;
+    EXPECT_TRUE(stored->IsEmpty());
+    EXPECT_GE(stored->allTimeHighestLevel, GameModel::GetGameOverSession()->level);
+    EXPECT_GT(GameModel::GetGameOverSession()->cardsPlaced, 12);
 }
 
 TEST_F(GameFlowTest, PauseAndMenuFollowTheState) {
