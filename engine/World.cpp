@@ -4,6 +4,7 @@
 
 #include "engine/Http.h"
 #include "engine/Routine.h"
+#include "engine/SceneManager.h"
 #include "engine/Statics.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
@@ -45,6 +46,7 @@ void World::Tick(double unscaledDt) {
     RunUpdates();
     Scheduler::Get().Tick();
     RunDestroys();
+    SceneManager::Update();
 }
 
 void World::RunStarts() {

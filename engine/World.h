@@ -3,7 +3,7 @@
 //   (1) web replies that arrived, queued pointer input -> UI handlers
 //   (2) Start of newly enabled components, then Update and LateUpdate
 //   (3) routines whose waits are over
-//   (4) removal of destroyed objects and components
+//   (4) removal of destroyed objects and components, then a scene switch if one is due
 // and leaves (5) drawing to the platform.
 #include <memory>
 #include <vector>
