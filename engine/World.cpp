@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Http.h"
+#include "engine/Keyboard.h"
 #include "engine/Routine.h"
 #include "engine/SceneManager.h"
 #include "engine/Statics.h"
@@ -41,6 +42,7 @@ void World::Tick(double unscaledDt) {
     for (auto* root : RootsInDrawOrder())
         if (auto* scaler = root->GetComponent<CanvasScaler>()) scaler->Apply();
     Http::Poll();
+    Keyboard::BeginFrame();
     pointers_.Dispatch();
     RunStarts();
     RunUpdates();
@@ -130,7 +132,8 @@ SceneObject* World::Find(const std::string& path) const {
 
 bool World::HasActiveWork() const {
     return Scheduler::Get().RunningCount() > 0 || Http::Pending() > 0 || !pendingStart_.empty() || !destroyObjects_.empty() ||
-           !destroyComponents_.empty() || pointers_.HasQueued() || pointers_.AnyPressed();
+           !destroyComponents_.empty() || pointers_.HasQueued() || pointers_.AnyPressed() ||
+           Keyboard::HasQueued();
 }
 
 void World::Clear() {

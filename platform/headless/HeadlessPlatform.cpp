@@ -40,6 +40,13 @@ void HeadlessPlatform::Release(engine::Vector2 p, int id) {
     World::Get().pointers().Queue({PointerAction::Release, id, p});
 }
 
+void HeadlessPlatform::PressKey(engine::Key key) {
+    engine::Keyboard::QueueKey(key, true);
+    StepFrame();
+    engine::Keyboard::QueueKey(key, false);
+    StepFrame();
+}
+
 void HeadlessPlatform::Tap(engine::Vector2 p, int id) {
     Press(p, id);
     StepFrame();

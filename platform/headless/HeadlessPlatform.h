@@ -2,6 +2,7 @@
 // Runs the engine with no window: a fixed 1/60 s clock and pointer input
 // injected by code. Tests and the headless command line drive the game
 // through it.
+#include "engine/Keyboard.h"
 #include "engine/Math.h"
 
 namespace platform {
@@ -23,6 +24,8 @@ public:
     void Press(engine::Vector2 screenPos, int pointerId = -1);
     void Move(engine::Vector2 screenPos, int pointerId = -1);
     void Release(engine::Vector2 screenPos, int pointerId = -1);
+    // A key pressed and released over two frames.
+    void PressKey(engine::Key key);
     // Press, one frame, release, one frame.
     void Tap(engine::Vector2 screenPos, int pointerId = -1);
 };

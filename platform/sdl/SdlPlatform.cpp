@@ -8,6 +8,7 @@
 #include "engine/PlatformInfo.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/Keyboard.h"
 #include "engine/World.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -116,6 +117,26 @@ int SdlPlatform::FingerIndex(SDL_FingerID id, bool allocate) {
     return index;
 }
 
+namespace {
+engine::Key ToKey(SDL_Keycode k) {
+    using engine::Key;
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (k - SDLK_0));
+    switch (k) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;  // the phone's back button too
+        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        default: return Key::Unknown;
+    }
+}
+}  // namespace
+
 void SdlPlatform::Handle(const SDL_Event& e) {
     hadEvent_ = true;
     auto& pointers = World::Get().pointers();
@@ -157,6 +178,11 @@ void SdlPlatform::Handle(const SDL_Event& e) {
             if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
             break;
         }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            engine::Keyboard::QueueKey(ToKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT: engine::Keyboard::QueueText(e.text.text); break;
         default: break;
     }
 }
