@@ -2,20 +2,102 @@
 
 #include "animation/AnimatorExecutive.h"
 #include "board/GameBoardController.h"
+#include "cards/CardTypeModel.h"
+#include "cards/ColorThemeManager.h"
+#include "cards/PipeLineController.h"
+#include "core/ActionsModel.h"
 #include "flow/GameManager.h"
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
 #include "persistence/StorageManager.h"
+#include "scenes/UiKit.h"
+#include "tutorial/TutorialTextController.h"
+#include "ui/CardTypeDialogController.h"
+#include "ui/DialogsManager.h"
+#include "ui/GameOverClassicDialogController.h"
+#include "ui/TopColorTextController.h"
 
 namespace game {
 
+namespace {
+
+// Shows the card-type dialog for `card`, popping in.
+void ShowCardType(const std::shared_ptr<CardData>& card) {
+    auto* dialog = CardTypeDialogController::GetInstance();
+    if (!dialog || !card) return;
+    dialog->SetData(card);
+    dialog->Show(true);
+}
+
+void WireFlow(GameScreen& screen) {
+    GameManager* manager = screen.manager;
+    HudParts& hud = screen.hud;
+    GameManagerHooks& h = manager->hooks;
+    h.showMenuDialog = [] { DialogsManager::ShowDialog(DialogId::MenuDialog, true); };
+    h.showPauseDialog = [] { DialogsManager::ShowDialog(DialogId::PauseDialog, true); };
+    h.topColorUpdateUI = [](bool playSound, bool shouldWait) {
+        if (auto* t = TopColorTextController::GetInstance()) t->UpdateUI(playSound, shouldWait);
+    };
+    h.topColorEnable = [] {
+        if (auto* t = TopColorTextController::GetInstance()) t->EnableText();
+    };
+    h.topColorDisable = [] {
+        if (auto* t = TopColorTextController::GetInstance()) t->DisableText();
+    };
+    h.topColorReset = [] {
+        if (auto* t = TopColorTextController::GetInstance()) t->Reset();
+    };
+    h.tutorialTextDisable = [] {
+        if (auto* t = TutorialTextController::GetInstance()) t->DisableText();
+    };
+    // The panel reads the ended game before the flow clears the session.
+    h.leaderboardReset = [] {
+        if (auto* panel = GameOverClassicDialogController::GetInstance()) panel->UpdateUI();
+    };
+    // Until the tutorial has a screen of its own it leads straight into a classic game.
+    h.startTutorial = [manager] {
+        GameModel::SetGameModeData(std::make_shared<ClassicGameMode>());
+        manager->PreGame();
+    };
+    manager->pauseButton = screen.scene.pauseButton;
+    manager->restartButton = hud.restartButton;
+    manager->leaderboardContent = hud.gameOverPanel;
+
+    GameBoardController* board = screen.scene.board;
+    BoardHooks& b = board->hooks;
+    b.startGame = [manager] { manager->StartGame(); };
+    b.updateSession = [](bool dispatch) { GameModel::UpdateSession(dispatch); };
+    b.saveGame = [] { StorageManager::SaveGame(); };
+    b.preGameOver = [manager] { manager->PreGameOver(); };
+    b.gameOver = [manager](bool goalAchieved) { manager->GameOver(goalAchieved); };
+    b.updateUI = h.topColorUpdateUI;
+    b.announceTopColor = [](std::shared_ptr<CardData> top) {
+        if (top) ActionsModel::OnTopColorChanged.Invoke(top->colorRGBA());
+    };
+    b.updateTopColor = [](std::shared_ptr<CardData> top) {
+        auto* text = TopColorTextController::GetInstance();
+        if (!text || !top) return;
+        if (auto colour = top->GetCardColor()) text->UpdateColor(*colour);
+    };
+    b.showCardTypeDialog = ShowCardType;
+    h.eraseBoardWave = [board] { return board->StartRoutine(board->GameOverEraseWave(true)); };
+
+    PipelineHooks& p = screen.scene.pipeline->hooks;
+    p.isCardTypeRevealed = [](CardType type) { return CardTypeModel::GetCardTypeRevealed(type); };
+    p.setCardTypeRevealed = [](CardType type) { CardTypeModel::SetCardTypeRevealed(type); };
+    p.showCardTypeDialog = ShowCardType;
+}
+
+}  // namespace
+
 std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     using engine::SceneObject;
-    // Services first: the board and the flow use them as soon as they wake.
+    // Services first: the board, the flow and the dialogs use them as soon as they wake.
     SceneObject* services = SceneObject::Create("Services");
     GameScreen screen;
     screen.storage = services->AddComponent<StorageManager>();
     SceneObject::Create("AnimatorExecutive", services)->AddComponent<AnimatorExecutive>();
+    screen.themes = SceneObject::Create("ColorThemes", services)->AddComponent<ColorThemeManager>();
 
     auto scene = GameScene::Build(settings);
     if (!scene) {
@@ -23,28 +105,18 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
         return std::nullopt;
     }
     screen.scene = *scene;
+    screen.hud = BuildHud(screen.scene);
+    // Last on the canvas, so a shown dialog covers everything else.
+    SceneObject* dialogs = uikit::Cover("Dialogs", screen.scene.canvas);
+    screen.menu = BuildMenuDialog(dialogs);
+    screen.pause = BuildPauseDialog(dialogs);
+    screen.cardType = BuildCardTypeDialog(dialogs);
 
     SceneObject* flow = SceneObject::Create("GameManager", services);
     flow->SetActive(false);
-    GameManager* manager = flow->AddComponent<GameManager>();
-    manager->pauseButton = scene->pauseButton;
+    screen.manager = flow->AddComponent<GameManager>();
+    WireFlow(screen);
     flow->SetActive(true);
-    screen.manager = manager;
-
-    GameBoardController* board = scene->board;
-    board->hooks.startGame = [manager] { manager->StartGame(); };
-    board->hooks.updateSession = [](bool dispatch) { GameModel::UpdateSession(dispatch); };
-    board->hooks.saveGame = [] { StorageManager::SaveGame(); };
-    board->hooks.preGameOver = [manager] { manager->PreGameOver(); };
-    board->hooks.gameOver = [manager](bool goalAchieved) { manager->GameOver(goalAchieved); };
-    manager->hooks.eraseBoardWave = [board] { return board->StartRoutine(board->GameOverEraseWave(true)); };
-    // Until the menu and the tutorial have screens of their own, both lead
-    // straight into a classic game.
-    manager->hooks.showMenuDialog = [manager] { manager->StartFromMenu(); };
-    manager->hooks.startTutorial = [manager] {
-        GameModel::SetGameModeData(std::make_shared<ClassicGameMode>());
-        manager->PreGame();
-    };
     return screen;
 }
 

@@ -1,0 +1,91 @@
+// The dialogs over a game: pause (resume, restart, menu, sound and theme)
+// and the card-type explanation.
+#include "engine/UI.h"
+#include "flow/GameManager.h"
+#include "persistence/Preferences.h"
+#include "scenes/ScreenParts.h"
+#include "scenes/UiKit.h"
+#include "ui/CardTypeDialogController.h"
+#include "ui/DialogsManager.h"
+#include "ui/PauseDialogController.h"
+
+namespace game {
+
+using engine::SceneObject;
+using namespace uikit;
+
+namespace {
+
+// A dialog's root: a cover with a near-opaque theme background that keeps
+// taps off the board beneath.
+SceneObject* DialogRoot(const char* name, SceneObject* dialogs, float backgroundAlpha) {
+    SceneObject* o = Cover(name, dialogs);
+    o->SetActive(false);
+    SceneObject* background = Cover("Background", o);
+    AddImage(background, "", engine::Color::White(), true);
+    FollowTheme(background, false, backgroundAlpha);
+    return o;
+}
+
+GameManager* Manager() { return GameManager::GetInstance(); }
+
+}  // namespace
+
+PauseDialogController* BuildPauseDialog(SceneObject* dialogs) {
+    SceneObject* o = DialogRoot("PauseDialog", dialogs, 0.97f);
+    auto* pause = o->AddComponent<PauseDialogController>();
+    pause->dialogId = DialogId::PauseDialog;
+    pause->parentWhenVisible = dialogs;
+
+    Label("Title", o, "Paused", TITLE_SIZE, {0, 560}, {1000, 140}, true);
+    MakeButton(buttons::RESUME, o, "Resume", {0, 260}, {600, 170}, ButtonStyle::Primary, [pause] {
+        pause->Hide(true);
+        if (auto* m = Manager()) m->Resume();
+    });
+    MakeButton(buttons::RESTART, o, "Restart", {0, 60}, {600, 140}, ButtonStyle::Soft, [pause] {
+        pause->Hide(true);
+        if (auto* m = Manager()) m->Restart(true);
+    });
+    ButtonParts menu = MakeButton(buttons::MENU, o, "Menu", {0, -120}, {600, 140}, ButtonStyle::Soft, [pause] {
+        pause->Hide(true);
+        DialogsManager::ShowDialog(DialogId::MenuDialog, true);
+    });
+    pause->menuButton = menu.button;
+
+    ToggleParts sound = MakeToggle(buttons::SOUND, o, {-215, -340}, {400, 130}, SoundModel::soundEnabled(),
+                                   "Sound on", "Sound off", ButtonStyle::Primary);
+    pause->soundToggle = sound.toggle;
+    sound.toggle->onValueChanged.Add([pause](bool) { pause->UpdateSound(); });
+    ToggleParts theme =
+        MakeToggle(buttons::THEME, o, {215, -340}, {400, 130}, true, "Light", "Dark", ButtonStyle::Primary);
+    pause->colorSchemeToggle = theme.toggle;
+    theme.toggle->onValueChanged.Add([pause](bool) { pause->SwitchColorTheme(); });
+
+    o->SetActive(true);
+    return pause;
+}
+
+CardTypeDialogController* BuildCardTypeDialog(SceneObject* dialogs) {
+    SceneObject* o = DialogRoot("CardTypeDialog", dialogs, 0.97f);
+    auto* dialog = o->AddComponent<CardTypeDialogController>();
+    dialog->parentWhenVisible = dialogs;
+
+    dialog->dialogDescriptionText = Label("Caption", o, "Upcoming card", BODY_SIZE, {0, 700}, {1000, 80});
+    SceneObject* card = Node("Card", o, {0, 400}, {300, 400});
+    dialog->cardBackground = AddImage(card, "rounded", engine::Color::White());
+    dialog->levelText = Label("Level", card, "", 130, {0, 0}, {300, 400}, true, false);
+    dialog->typeText = Label("Type", o, "", 84, {0, 110}, {1000, 120}, true, false);
+    dialog->typeDescriptionText = Label("Description", o, "", BODY_SIZE, {0, -60}, {900, 220}, false, false);
+
+    ButtonParts close = MakeButton(buttons::CLOSE, o, "Got it", {0, -360}, {500, 150}, ButtonStyle::Tinted, [dialog] {
+        dialog->Hide(true);
+        if (auto* m = Manager()) m->Resume();
+    });
+    FollowTheme(close.text->gameObject(), false);
+    dialog->closeButtonImage = close.image;
+
+    o->SetActive(true);
+    return dialog;
+}
+
+}  // namespace game

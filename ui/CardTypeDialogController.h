@@ -1,0 +1,46 @@
+#pragma once
+// Explains one card: its type, its level and what the type does, drawn in
+// the card's colour. The pipeline and the card cells show it.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/CardData.h"
+#include "core/Enums.h"
+#include "engine/UI.h"
+#include "ui/DialogController.h"
+
+namespace game {
+
+class CardTypeDialogController : public DialogController {
+public:
+    static CardTypeDialogController* instance;
+    static CardTypeDialogController* GetInstance() { return instance; }
+
+    // --- scene settings ---
+    engine::Ref<engine::Image> closeButtonImage;
+    engine::Ref<engine::Text> typeText;
+    engine::Ref<engine::Text> levelText;
+    engine::Ref<engine::Text> typeDescriptionText;
+    engine::Ref<engine::Text> dialogDescriptionText;
+    engine::Ref<engine::Image> cardBackground;
+    // The picture of a type, as the cards draw it; unset keeps the
+    // background's own picture.
+    std::function<std::string(CardType)> typeSprite;
+
+    std::shared_ptr<CardData> cardData;
+
+    CardTypeDialogController();
+    void SetData(std::shared_ptr<CardData> card);
+    void UpdateUI();
+
+    // The title and the description of a type; nothing for NULL.
+    static const char* TypeName(CardType type);
+    static const char* TypeDescription(CardType type);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#include "ui/ThemeTintController.h"
+
+#include "cards/ColorThemeManager.h"
+
+namespace game {
+
+engine::Color ThemeTintController::InkColor() {
+    ColorThemeManager* themes = ColorThemeManager::GetInstance();
+    bool dark = themes && themes->activeTheme.type == ColorThemeType::DARK;
+    return dark ? ColorThemeManager::LIGHT_THEME_COLOR : ColorThemeManager::DARK_THEME_COLOR;
+}
+
+void ThemeTintController::Awake() {
+    if (!targetGraphic) {
+        if (auto* image = GetComponent<engine::Image>()) targetGraphic = image;
+        else if (auto* text = GetComponent<engine::Text>()) targetGraphic = text;
+    }
+    token_ = ColorThemeManager::OnColorThemeChangedEvent.Add([this](engine::Color) { Apply(); });
+    Apply();
+}
+
+void ThemeTintController::OnDestroy() { ColorThemeManager::OnColorThemeChangedEvent.Remove(token_); }
+
+void ThemeTintController::Apply() {
+    engine::Graphic* graphic = targetGraphic.get();
+    if (!graphic) return;
+    ColorThemeManager* themes = ColorThemeManager::GetInstance();
+    engine::Color c = ink ? InkColor() : (themes ? themes->GetActiveColor() : ColorThemeManager::LIGHT_THEME_COLOR);
+    c.a = alpha;
+    graphic->color = c;
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// Tints a picture or text for the active theme: the theme's own colour (for
+// backgrounds and veils) or its ink, the other theme's colour, which reads on
+// it (for labels and plain buttons). `alpha` sets the strength.
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "engine/UI.h"
+
+namespace game {
+
+class ThemeTintController : public engine::Component {
+public:
+    bool ink = true;
+    float alpha = 1;
+    engine::Ref<engine::Graphic> targetGraphic;  // empty: the image, else the text, on this object
+
+    // The ink of the active theme (dark on light, light on dark).
+    static engine::Color InkColor();
+    void Apply();
+
+protected:
+    void Awake() override;
+    void OnEnable() override { Apply(); }
+    void OnDestroy() override;
+
+private:
+    engine::EventToken token_ = 0;
+};
+
+}  // namespace game
