@@ -52,12 +52,12 @@ PauseDialogController* BuildPauseDialog(SceneObject* dialogs) {
     });
     pause->menuButton = menu.button;
 
-    ToggleParts sound = MakeToggle(buttons::SOUND, o, {-215, -340}, {400, 130}, SoundModel::soundEnabled(),
+    ToggleParts sound = MakeToggle(buttons::SOUND, o, {-240, -340}, {460, 130}, SoundModel::soundEnabled(),
                                    "Sound on", "Sound off", ButtonStyle::Primary);
     pause->soundToggle = sound.toggle;
     sound.toggle->onValueChanged.Add([pause](bool) { pause->UpdateSound(); });
     ToggleParts theme =
-        MakeToggle(buttons::THEME, o, {215, -340}, {400, 130}, true, "Light", "Dark", ButtonStyle::Primary);
+        MakeToggle(buttons::THEME, o, {240, -340}, {460, 130}, true, "Light", "Dark", ButtonStyle::Primary);
     pause->colorSchemeToggle = theme.toggle;
     theme.toggle->onValueChanged.Add([pause](bool) { pause->SwitchColorTheme(); });
 

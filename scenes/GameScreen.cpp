@@ -11,6 +11,7 @@
 #include "flow/GameModes.h"
 #include "persistence/StorageManager.h"
 #include "scenes/UiKit.h"
+#include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialTextController.h"
 #include "ui/CardTypeDialogController.h"
 #include "ui/DialogsManager.h"
@@ -54,10 +55,11 @@ void WireFlow(GameScreen& screen) {
     h.leaderboardReset = [] {
         if (auto* panel = GameOverClassicDialogController::GetInstance()) panel->UpdateUI();
     };
-    // Until the tutorial has a screen of its own it leads straight into a classic game.
+    // A tutorial started again (from the menu, or by a restart) begins afresh.
     h.startTutorial = [manager] {
-        GameModel::SetGameModeData(std::make_shared<ClassicGameMode>());
-        manager->PreGame();
+        if (auto* old = TutorialManager::GetInstance()) old->End();
+        if (auto* t = TopColorTextController::GetInstance()) t->Reset();
+        manager->gameObject()->AddComponent<TutorialManager>()->StartTutorial();
     };
     manager->pauseButton = screen.scene.pauseButton;
     manager->restartButton = hud.restartButton;
@@ -80,6 +82,9 @@ void WireFlow(GameScreen& screen) {
         if (auto colour = top->GetCardColor()) text->UpdateColor(*colour);
     };
     b.showCardTypeDialog = ShowCardType;
+    b.tutorialBoardChecked = [] {
+        if (auto* t = TutorialManager::GetInstance()) t->CheckStepRequirements();
+    };
     h.eraseBoardWave = [board] { return board->StartRoutine(board->GameOverEraseWave(true)); };
 
     PipelineHooks& p = screen.scene.pipeline->hooks;

@@ -19,7 +19,7 @@ namespace {
 
 // A button that leads to a dialog of a later version: drawn, veiled, inert.
 engine::Image* DisabledEntry(const char* name, SceneObject* parent, const char* caption, float x, float y) {
-    ButtonParts entry = MakeButton(name, parent, caption, {x, y}, {400, 120}, ButtonStyle::Tinted, nullptr);
+    ButtonParts entry = MakeButton(name, parent, caption, {x, y}, {460, 120}, ButtonStyle::Tinted, nullptr);
     entry.button->interactable = false;
     entry.text->fontSize = BODY_SIZE;
     FollowTheme(entry.text->gameObject(), false);
@@ -67,19 +67,19 @@ MenuDialogController* BuildMenuDialog(SceneObject* dialogs) {
     FollowTheme(tutorial.object, true, 0.08f);
     menu->tutorialText = tutorial.text;
 
-    ToggleParts sound = MakeToggle(buttons::SOUND, o, {-215, -500}, {400, 130}, SoundModel::soundEnabled(),
+    ToggleParts sound = MakeToggle(buttons::SOUND, o, {-240, -500}, {460, 130}, SoundModel::soundEnabled(),
                                    "Sound on", "Sound off", ButtonStyle::Tinted);
     menu->soundToggle = sound.toggle;
     menu->soundToggleImage = sound.image;
     sound.toggle->onValueChanged.Add([menu](bool) { menu->UpdateSound(); });
 
-    ToggleParts theme = MakeToggle(buttons::THEME, o, {215, -500}, {400, 130}, true, "Light", "Dark",
+    ToggleParts theme = MakeToggle(buttons::THEME, o, {240, -500}, {460, 130}, true, "Light", "Dark",
                                    ButtonStyle::Tinted);
     menu->colorSchemeToggle = theme.toggle;
     theme.toggle->onValueChanged.Add([menu](bool) { menu->SwitchColorTheme(); });
 
-    menu->upgradesImage = DisabledEntry(buttons::UPGRADES, o, "Upgrades", -215, -660);
-    menu->leaderboardImage = DisabledEntry(buttons::LEADERBOARD, o, "Leaderboard", 215, -660);
+    menu->upgradesImage = DisabledEntry(buttons::UPGRADES, o, "Upgrades", -240, -660);
+    menu->leaderboardImage = DisabledEntry(buttons::LEADERBOARD, o, "Leaderboard", 240, -660);
 
     SceneObject* version = Node("Version", o, {0, -880}, {1000, 60});
     auto* versionText = version->AddComponent<engine::Text>();

@@ -29,7 +29,8 @@ protected:
 };
 
 TEST_F(CommandLineTest, AScriptedGameRepeatsForTheSameSeed) {
-    const char* script = "step 2\nwait 4\ntap-cell 2 2\nwait 1\ndump\n";
+    // A first start: the tutorial, its first tap, and the next instruction shown.
+    const char* script = "step 2\nwait 4\ntap-cell 2 2\nwait 2\ndump\n";
     std::string a, b;
     ASSERT_EQ(Run(script, "--seed 11", a), 0) << a;
     std::filesystem::remove_all(dataDir + "/data");

@@ -2,6 +2,7 @@
 
 #include "board/GameBoardController.h"
 #include "cards/CardElementController.h"
+#include "cards/CardTypeModel.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
 #include "engine/DataFolder.h"
@@ -23,6 +24,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         TutorialModel::SetTutorialStarted(true);  // later starts open the menu
+        // Every card type explained already, so no explanation pauses a game.
+        for (CardType type : {CardType::OBSTACLE, CardType::HEAVY, CardType::BOMB, CardType::STRIPE_H, CardType::STRIPE_V})
+            CardTypeModel::SetCardTypeRevealed(type);
     }
     // A fresh process: the screen is built anew and the player data read again.
     void Launch() {
