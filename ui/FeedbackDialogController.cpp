@@ -4,7 +4,7 @@
 
 namespace game {
 namespace {
-std::string TextOf(const engine::Ref<engine::Text>& field) { return field ? field->text : std::string(); }
+std::string TextOf(const engine::Ref<engine::InputField>& field) { return field ? field->text() : std::string(); }
 
 void SetStatus(const engine::Ref<engine::Text>& status, const char* value) {
     if (auto* t = status.get()) t->text = value;

@@ -1,8 +1,8 @@
 #pragma once
 // A small feedback panel: a name, a message and a colour field with a status
-// line. Nothing is sent anywhere yet; the panel only answers the player. The
-// engine has no text-entry widget, so the fields are the texts typed into.
+// line. Nothing is sent anywhere yet; the panel only answers the player.
 #include "engine/Component.h"
+#include "engine/Layout.h"
 #include "engine/Routine.h"
 #include "engine/UI.h"
 
@@ -15,9 +15,9 @@ public:
     static constexpr float THANKS_WAIT = 0.8f;
 
     // --- scene settings ---
-    engine::Ref<engine::Text> nameInput;
-    engine::Ref<engine::Text> feedbackInput;
-    engine::Ref<engine::Text> colorInput;  // not read
+    engine::Ref<engine::InputField> nameInput;
+    engine::Ref<engine::InputField> feedbackInput;
+    engine::Ref<engine::InputField> colorInput;  // not read
     engine::Ref<engine::Text> statusText;
 
     void SendFeedback();

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+#include "board/GameBoardController.h"
+#include "cards/ColorThemeManager.h"
+#include "cards/PipeLineController.h"
+#include "flow/GameModel.h"
+#include "flow/GameModes.h"
+#include "persistence/Preferences.h"
+#include "persistence/StorageManager.h"
+#include "tests/scenes/GameScreenFixture.h"
+#include "ui/DialogsManager.h"
+#include "ui/GameOverClassicDialogController.h"
+#include "ui/MenuDialogController.h"
+#include "ui/PauseDialogController.h"
+#include "ui/TopColorTextController.h"
+
+using namespace game;
+
+namespace {
+
+class GameScreenTest : public testsupport::GameScreenFixture {
+protected:
+    // Level and type by position, as the board shows it.
+    std::map<std::pair<int, int>, std::pair<int, CardType>> Board() {
+        std::map<std::pair<int, int>, std::pair<int, CardType>> out;
+        for (auto& ref : screen->scene.board->elementsList)
+            if (auto* cell = ref.get(); cell && cell->GetData()->level > 0)
+                out[{static_cast<int>(cell->GetData()->x), static_cast<int>(cell->GetData()->y)}] = {
+                    cell->GetData()->level, cell->GetData()->type()};
+        return out;
+    }
+    bool Shown(const DialogController* d) { return d->status == DialogStatus::Visible && !d->IsAnimating(); }
+};
+
+// A player's whole journey, only through the screen's buttons and the board.
+TEST_F(GameScreenTest, TutorialThenAClassicGameToTheEndRestartQuitAndResume) {
+    Launch();
+    ASSERT_TRUE(CompleteTutorial());
+    EXPECT_EQ(StorageManager::ReadPlayerData()->gameSession->gameMode(), GameMode::CLASSIC);
+
+    // The tutorial's board plays on as a classic game, to its end.
+    ASSERT_TRUE(PlayUntil([] { return State() == GameState::GAME_OVER; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return screen->hud.gameOverPanel->localScale.x == 1; }, 2));
+    auto ended = GameModel::GetGameOverSession();
+    auto top = ended->GetHighestLevelCard();
+    EXPECT_EQ(screen->hud.gameOver->blockLevel->text, std::to_string(top->level));
+    EXPECT_EQ(screen->hud.gameOver->colorNameText->text, top->GetCardColor()->FullName);
+    EXPECT_TRUE(StorageManager::ReadPlayerData()->gameSession->IsEmpty());
+
+    // Play again: a fresh classic game.
+    TapButton("PlayAgainButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    EXPECT_EQ(screen->hud.gameOverPanel->localScale.x, 0);
+    EXPECT_EQ(Board().size(), 12u);
+    ASSERT_TRUE(PlayUntil([] { return GameModel::gameSession()->cardsPlaced >= 16; }, 10));
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+
+    // Theme and sound from the pause dialog.
+    TapButton("PauseButton");
+    ASSERT_TRUE(RunUntil([&] { return Shown(screen->pause); }, 1));
+    TapButton("ThemeToggle");
+    TapButton("SoundToggle");
+    EXPECT_EQ(screen->themes->activeTheme.type, ColorThemeType::DARK);
+    EXPECT_FALSE(SoundModel::soundEnabled());
+    TapButton("ResumeButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING, 1));
+    auto before = Board();
+    const int gameId = GameModel::gameSession()->gameId;
+
+    // Quit mid-game; the next start shows the menu in the same settings, and
+    // play brings back the same game.
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Shown(screen->menu); }, 1));
+    EXPECT_EQ(screen->themes->activeTheme.type, ColorThemeType::DARK);
+    EXPECT_FALSE(screen->menu->colorSchemeToggle->isOn());
+    EXPECT_FALSE(screen->menu->soundToggle->isOn());
+    EXPECT_GE(MenuDialogController::GetBestColor().Level, top->level);
+    TapButton("PlayButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    EXPECT_EQ(GameModel::gameSession()->gameId, gameId);
+    EXPECT_EQ(Board(), before);
+
+    // Restart from the pause dialog wipes the board and deals a new game.
+    TapButton("PauseButton");
+    ASSERT_TRUE(RunUntil([&] { return Shown(screen->pause); }, 1));
+    TapButton("RestartButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    EXPECT_NE(GameModel::gameSession()->gameId, gameId);
+    EXPECT_EQ(Board().size(), 12u);
+}
+
+TEST_F(GameScreenTest, ThePauseButtonAfterAGameOverOpensTheMenu) {
+    TutorialModel::SetTutorialStarted(true);
+    Launch();
+    Wait(0.5);
+    TapButton("PlayButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    ASSERT_TRUE(PlayUntil([] { return State() == GameState::GAME_OVER; }, 3000));
+    Wait(0.5);
+    TapButton("PauseButton");
+    ASSERT_TRUE(RunUntil([&] { return Shown(screen->menu); }, 1));
+    TapButton("PlayButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    EXPECT_EQ(GameModel::gameModeData()->mode(), GameMode::CLASSIC);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cards/ColorThemeManager.h"
+#include "cards/ColorsModel.h"
+#include "core/GameStateManager.h"
+#include "engine/SceneObject.h"
+#include "flow/GameManager.h"
+#include "flow/GameModel.h"
+#include "flow/GameModes.h"
+#include "persistence/Preferences.h"
+#include "tests/scenes/GameScreenFixture.h"
+#include "ui/CardTypeDialogController.h"
+#include "ui/FeedbackDialogController.h"
+#include "ui/MenuDialogController.h"
+#include "ui/PauseDialogController.h"
+
+using namespace game;
+
+namespace {
+
+class GameDialogsTest : public testsupport::GameScreenFixture {
+protected:
+    void SetUp() override {
+        GameScreenFixture::SetUp();
+        TutorialModel::SetTutorialStarted(true);  // the menu, not the tutorial
+        Launch();
+        Wait(0.5);  // the menu has popped in
+    }
+    MenuDialogController& Menu() { return *screen->menu; }
+    // Play, then the pause dialog.
+    void OpenPause() {
+        TapButton("PlayButton");
+        ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+        TapButton("PauseButton");
+        Wait(0.5);
+        ASSERT_EQ(screen->pause->status, DialogStatus::Visible);
+    }
+};
+
+TEST_F(GameDialogsTest, MenuShowsTheBestColourOrLevelOnesWithoutASession) {
+    struct Case {
+        bool withSession;
+        int allTimeHighest;
+        int expectedLevel;
+    } cases[] = {{false, 0, 1}, {true, 7, 7}};
+    for (const Case& c : cases) {
+        auto player = std::make_shared<PlayerData>();
+        player->gameSession = nullptr;
+        if (c.withSession) {
+            player->gameSession = std::make_shared<GameSessionData>();
+            player->gameSession->allTimeHighestLevel = c.allTimeHighest;
+        }
+        GameModel::SetPlayerData(player);
+        Menu().UpdateUI();
+        CardColor expected = *ColorsModel::GetCardColorByLevel(c.expectedLevel);
+        EXPECT_EQ(Menu().topColorText->text, std::to_string(c.expectedLevel) + "\n" + expected.FullName);
+        EXPECT_EQ(Menu().topColorText->color, expected.color());
+        EXPECT_EQ(Menu().levelText->text, std::to_string(c.expectedLevel));
+        for (engine::Graphic* g : {static_cast<engine::Graphic*>(Menu().topColorImage.get()),
+                                   static_cast<engine::Graphic*>(Menu().tutorialText.get()),
+                                   static_cast<engine::Graphic*>(Menu().soundToggleImage.get()),
+                                   static_cast<engine::Graphic*>(Menu().upgradesImage.get()),
+                                   static_cast<engine::Graphic*>(Menu().leaderboardImage.get())})
+            EXPECT_EQ(g->color, expected.color()) << g->gameObject()->name();
+        if (!c.withSession) {
+            EXPECT_EQ(GameModel::GetPlayerData()->gameSession, nullptr) << "the default is not stored";
+        }
+    }
+}
+
+TEST_F(GameDialogsTest, ThemeTogglesOfMenuAndPauseStayInStep) {
+    ASSERT_EQ(screen->themes->activeTheme.type, ColorThemeType::LIGHT);
+    EXPECT_TRUE(Menu().colorSchemeToggle->isOn());
+    OpenPause();
+    TapButton("ThemeToggle");  // the pause dialog's
+    EXPECT_EQ(screen->themes->activeTheme.type, ColorThemeType::DARK);
+    EXPECT_FALSE(screen->pause->colorSchemeToggle->isOn());
+    EXPECT_FALSE(Menu().colorSchemeToggle->isOn()) << "the menu's toggle follows";
+    EXPECT_EQ(screen->themes->activeTheme.type, ColorThemeType::DARK) << "without switching the theme back";
+
+    TapButton("MenuButton");
+    Wait(0.5);
+    TapButton("ThemeToggle");  // the menu's
+    EXPECT_EQ(screen->themes->activeTheme.type, ColorThemeType::LIGHT);
+    EXPECT_TRUE(screen->pause->colorSchemeToggle->isOn());
+}
+
+TEST_F(GameDialogsTest, SoundToggleWritesTheSettingAndTheOtherDialogShowsIt) {
+    ASSERT_TRUE(SoundModel::soundEnabled());
+    TapButton("SoundToggle");  // the menu's
+    EXPECT_FALSE(SoundModel::soundEnabled());
+    OpenPause();
+    EXPECT_FALSE(screen->pause->soundToggle->isOn());
+    TapButton("SoundToggle");  // the pause dialog's
+    EXPECT_TRUE(SoundModel::soundEnabled());
+}
+
+TEST_F(GameDialogsTest, CardTypeDialogExplainsEachType) {
+    CardTypeDialogController& dialog = *screen->cardType;
+    const engine::Color theme = screen->themes->GetActiveColor();
+    const engine::Color lc = ColorsModel::GetColorByLevel(5);
+    struct Case {
+        CardType type;
+        const char* title;
+        const char* description;
+        bool levelInCardColour;
+    } cases[] = {
+        {CardType::STANDARD, "Standard", "Simple, elegant colored card", false},
+        {CardType::OBSTACLE, "Obstacle", "It's only half filled. \n Fill it with the same color to use it", true},
+        {CardType::HEAVY, "Heavy", "Blocks the slide. \n Fill it with the same color to change it.", false},
+        {CardType::BOMB, "Bomb", "Fills adjacent cards with color", false},
+        {CardType::STRIPE_H, "Stripey Horizontal",
+         "Can only form chains vertically.\n Fill it with the same color to change it", true},
+        {CardType::STRIPE_V, "Stripey Vertical",
+         "Can only form chains horizontally.\n Fill it with the same color to change it", true},
+        // A card without a type keeps the title and level colour of the one before.
+        {CardType::NULL_, "Stripey Vertical", "", true},
+    };
+    for (const Case& c : cases) {
+        dialog.SetData(std::make_shared<CardData>(1, 1, 5, c.type));
+        EXPECT_EQ(dialog.typeText->text, c.title) << ToString(c.type);
+        EXPECT_EQ(dialog.typeDescriptionText->text, c.description) << ToString(c.type);
+        EXPECT_EQ(dialog.levelText->text, "5");
+        EXPECT_EQ(dialog.levelText->color, c.levelInCardColour ? lc : theme) << ToString(c.type);
+        for (engine::Graphic* g : {static_cast<engine::Graphic*>(dialog.closeButtonImage.get()),
+                                   static_cast<engine::Graphic*>(dialog.typeText.get()),
+                                   static_cast<engine::Graphic*>(dialog.cardBackground.get()),
+                                   static_cast<engine::Graphic*>(dialog.typeDescriptionText.get())})
+            EXPECT_EQ(g->color, lc) << g->gameObject()->name();
+    }
+}
+
+TEST_F(GameDialogsTest, FeedbackAsksForANameOrAMessage) {
+    engine::SceneObject* o = engine::SceneObject::Create("Feedback");
+    auto field = [o](const char* name) {
+        return engine::SceneObject::Create(name, o)->AddComponent<engine::InputField>();
+    };
+    auto* feedback = o->AddComponent<FeedbackDialogController>();
+    feedback->nameInput = field("Name");
+    feedback->feedbackInput = field("Message");
+    feedback->statusText = engine::SceneObject::Create("Status", o)->AddComponent<engine::Text>();
+    struct Case {
+        const char* name;
+        const char* message;
+        const char* status;
+    } cases[] = {
+        {"", "", FeedbackDialogController::MISSING_TEXT},
+        {"Ada", "", "Thank you"},
+        {"", "Lovely colours", "Thank you"},
+        {"Ada", "Lovely colours", "Thank you"},
+    };
+    for (const Case& c : cases) {
+        feedback->nameInput->SetText(c.name);
+        feedback->feedbackInput->SetText(c.message);
+        feedback->SendFeedback();
+        EXPECT_EQ(feedback->statusText->text, c.status) << "'" << c.name << "' '" << c.message << "'";
+        feedback->Clear();
+        EXPECT_EQ(feedback->statusText->text, "");
+    }
+}
+
+TEST_F(GameDialogsTest, TutorialPressedTwiceOrDuringTheMenusAnimationStartsOneTutorial) {
+    int starts = 0;
+    auto start = screen->manager->hooks.startTutorial;
+    screen->manager->hooks.startTutorial = [&, start] {
+        ++starts;
+        start();
+    };
+    engine::SceneObject* button = FindButton("TutorialButton");
+    ASSERT_NE(button, nullptr);
+    const engine::Vector2 at = button->position().xy();
+    // Two fingers in one frame, then a third press while the menu slides away.
+    platform.Press(at, 1);
+    platform.Press(at, 2);
+    platform.StepFrame();
+    platform.Release(at, 1);
+    platform.Release(at, 2);
+    platform.StepFrame();
+    platform.Tap(at);
+    Wait(2);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(GameModel::gameModeData()->mode(), GameMode::TUTORIAL);
+}
+
+}  // namespace
