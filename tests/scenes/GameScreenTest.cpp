@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "board/GameBoardController.h"
@@ -16,6 +18,9 @@
 #include "ui/MenuDialogController.h"
 #include "ui/PauseDialogController.h"
 #include "ui/TopColorTextController.h"
+#if DYEWORKS_HAVE_SDL
+#include "platform/sdl/Screenshot.h"
+#endif
 
 using namespace game;
 
@@ -31,6 +36,17 @@ protected:
                 out[{static_cast<int>(cell->GetData()->x), static_cast<int>(cell->GetData()->y)}] = {
                     cell->GetData()->level, cell->GetData()->type()};
         return out;
+    }
+    // With DYEWORKS_SCREENSHOTS set to a folder, the journey leaves pictures
+    // of its screens there (for the README).
+    static void Picture(const char* name) {
+#if DYEWORKS_HAVE_SDL
+        if (const char* dir = std::getenv("DYEWORKS_SCREENSHOTS")) {
+            EXPECT_TRUE(platform::sdl::SaveScreenshot(std::string(dir) + "/" + name));
+        }
+#else
+        (void)name;
+#endif
     }
     bool Shown(const DialogController* d) { return d->status == DialogStatus::Visible && !d->IsAnimating(); }
 };
@@ -49,6 +65,8 @@ TEST_F(GameScreenTest, TutorialThenAClassicGameToTheEndRestartQuitAndResume) {
     EXPECT_EQ(screen->hud.gameOver->blockLevel->text, std::to_string(top->level));
     EXPECT_EQ(screen->hud.gameOver->colorNameText->text, top->GetCardColor()->FullName);
     EXPECT_TRUE(StorageManager::ReadPlayerData()->gameSession->IsEmpty());
+    Wait(0.5);
+    Picture("game-over.png");
 
     // Play again: a fresh classic game.
     TapButton("PlayAgainButton");

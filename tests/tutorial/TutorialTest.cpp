@@ -143,6 +143,8 @@ TEST_F(TutorialTest, PlayFromThePausedTutorialLeavesItForAClassicGame) {
     EXPECT_FALSE(TutorialTextController::GetInstance()->isEnabled);
     Wait(3);
     EXPECT_EQ(GameModel::gameModeData()->mode(), GameMode::CLASSIC) << "no tutorial step comes back";
+    const int placed = Session()->cardsPlaced;
+    ASSERT_TRUE(PlayUntil([&] { return Session()->cardsPlaced > placed + 3; }, 20)) << "the classic game plays";
 }
 
 }  // namespace
