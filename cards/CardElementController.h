@@ -4,12 +4,10 @@
 // state derived from it, turns presses into fills, merges, slides and card
 // descriptions, and runs the fill, the merge and the chain erase.
 //
-// The animations keep their lengths and the game states they hold, but draw
-// only their end result for now.
-//
-// Sources: CardElementController.cpp (record, neighbours, look),
+// Sources: CardElementController.cpp (record, neighbours),
 // CardElementInput.cpp (press, move, release), CardElementChains.cpp (fill,
-// bomb, merge, erase).
+// bomb, merge, erase), CardElementPresentation.cpp (redraw, lift, the
+// animations and the sounds).
 #include <memory>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "core/Enums.h"
 #include "core/GameSessionData.h"
 #include "core/SlideData.h"
+#include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Pointer.h"
@@ -26,15 +25,23 @@
 
 namespace game {
 
+class BlockedSidesGroupController;
+struct CardAudioSettings;
+struct CardGraphicsSettings;
+
 // The scene objects a cell is drawn with, made by the cell template.
 struct CardElementParts {
+    engine::ObjectRef backgroundContent; // what lifts while the card is ACTIVE
     engine::ObjectRef background;        // the colour background (fillable)
     engine::Ref<engine::Image> backgroundImage;
+    engine::Ref<engine::Shadow> shadow;  // the colour background's drop shadow
     engine::Ref<engine::Image> emptyBackgroundImage;  // the empty-card fill
     engine::ObjectRef circleMask;        // clips the press circle to the card
     engine::ObjectRef circle;            // grows from the finger on a press
     engine::Ref<engine::Image> circleImage;
     engine::Ref<engine::Text> levelText;
+    engine::Ref<BlockedSidesGroupController> blockedSides;
+    engine::Ref<engine::AudioSource> audioSource;
 };
 
 class CardElementController : public engine::Component,
@@ -119,11 +126,12 @@ public:
     // A heavy card refusing a slide; ignored while one plays.
     void AnimateHeavyShake();
 
-    // --- the look (essentials; the animated versions replace the bodies) ---
+    // --- the look (CardElementPresentation.cpp) ---
+    // Stops the running redraw and, when the cell is shown, starts a new one.
     void UpdateUI();
     void SetEmptyBackgroundFill(float amount);
     void SetColorBackgroundFill(float amount);
-    // Sizes the cell and its background alike.
+    // Sizes the cell; its parts follow.
     void SetSize(engine::Vector2 size);
     // The empty grid appearing: the empty fill grows in from `direction`.
     void AnimateAtCreateCard(FillDirection direction);
@@ -142,9 +150,9 @@ public:
     void AnimateAtLevelUp(int newLevel);
     void AnimateAtErase(FillDirection direction);
     void AnimateAtGameOverDestroyBlock();
+    // Flat: no lift, no shadow offset (the slide moves cards flat).
     void ResetGraphicState();
-    // The erase sound of a chain step; silent until the card sounds exist.
-    void PlayOnEraseSound();
+    void SetBackgroundSprite(const std::string& sprite);
     bool IsInputAnimationShowing() const;
     void AnimateInPipelineCreate();
     void AnimateInPipeline(engine::Vector3 position, engine::Vector3 scale);
@@ -155,6 +163,15 @@ public:
     void AnimateInPipeLineAtInputUp();
     // Ends with the card cleared (level 0, no blocked sides, EMPTY).
     void AnimateAtEraseGameOver(FillDirection direction);
+
+    // --- sounds (silent while sound is off) ---
+    void PlayOnFillSoundEffect(CardType fillingType);
+    // Each erase after a fill sounds a little higher, louder and later.
+    void PlayOnEraseSound();
+    void PlayOnHeavySoundEffect();
+
+    // The level colour: the colour list's entry, white for level 0.
+    static engine::Color LevelColor(int level);
 
     const CardElementParts& parts() const { return parts_; }
 
@@ -170,6 +187,12 @@ public:
     bool isExtraCard = false;
     bool playingHeavyAnimation = false;
     engine::Vector3 initialBlockAnimatedScale{1, 1, 0};
+
+    // --- the look's working values ---
+    std::shared_ptr<CardGraphicsSettings> cardGraphics;
+    float transitionDuration = 0;
+    engine::Color transitionBackColor = engine::Color::White();
+    engine::Color transitionTextColor = engine::Color::White();
 
     // --- the press in progress ---
     std::shared_ptr<TouchData> inputDownData;
@@ -189,19 +212,40 @@ protected:
     void Start() override;
 
 private:
-    void ResetCircle();
-    void ShowCircle(engine::Vector2 inputPos, float scale);
-    // A point relative to the cell's centre, from reference units.
-    engine::Vector2 RelativePoint(engine::Vector2 inputPos) const;
+    // Input, fill and chains.
     void ShowCardTypeDialog();
     void Tap(engine::Vector2 position);
     void StartEndSlide(const std::shared_ptr<SlideData>& endedSlide);
-    engine::Routine FillAnimation(std::shared_ptr<CardData> card);
     engine::Routine BombStep(bool initialLoad);
-    engine::Routine LevelUpAnimation();
+
+    // Presentation.
+    void ResetCircle();
+    void ShowCircle(engine::Vector2 inputPos, engine::Color color, float scale);
+    // A point relative to the cell's centre, from reference units.
+    engine::Vector2 RelativePoint(engine::Vector2 inputPos) const;
+    void EnsureGraphics();
+    engine::Color TextColorByType() const;
+    void SetText(const std::string& text);
+    void SetTextColor(engine::Color color);
+    void SetBackgroundColor(engine::Color color);
+    void BlockSidesBasedOnPosition();
+    void RestartColorTransition();
+    void StartLiftChange();
+    void SettleShadow();
+    void Play(const CardAudioSettings& settings, float pitchOffset, float volumeOffset, float delay);
+    engine::Routine Redraw();
+    engine::Routine Transition();
+    engine::Routine ChangeGraphicsState();
+    engine::Routine FillAnimation(std::shared_ptr<CardData> card);
+    engine::Routine LevelUpAnimation(int newLevel);
+    engine::Routine InputUpAnimation(bool pipelineEcho);
+    engine::Routine EraseGameOverAnimation(FillDirection direction);
+    engine::Routine PipelineCreateAnimation();
     engine::Routine MoveAfterSlide(engine::Vector3 position);
     engine::Routine HeavyShake();
+    void ClearAfterGameOver();
 
+    engine::RoutineHandle redraw_, transition_, lift_, inputUp_;
     CardElementParts parts_;
 };
 

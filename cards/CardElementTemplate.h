@@ -11,8 +11,10 @@ class CardElementController;
 
 using CardTemplate = std::function<engine::SceneObject*(engine::SceneObject* parent)>;
 
-// Root "Card" (the cell) holding "Background" (colour fill) with "EmptyBackground"
-// and "CircleMask"/"Circle" inside it, and "LevelText" on top.
+// Root "Card" (the cell, with its sound source) holding "BackgroundContent",
+// the part that lifts: "Background" (the colour fill with its drop shadow),
+// "EmptyBackground" (the empty fill), "CircleMask"/"Circle" (the disc that
+// grows from the finger), "LevelText" and "BlockedSides" with one bar a side.
 engine::SceneObject* CreateCardElement(engine::SceneObject* parent);
 
 }  // namespace game

@@ -263,7 +263,7 @@ SceneRenderer::Polygon SceneRenderer::MaskShape(const SceneObject& o, const Affi
             float a = 2 * std::numbers::pi_v<float> * i / N;
             local.push_back({r.center().x + std::cos(a) * r.width / 2, r.center().y + std::sin(a) * r.height / 2});
         }
-    } else if (kind == SpriteKind::Rounded) {
+    } else if (kind == SpriteKind::Rounded || IsCardFace(kind)) {
         float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));
         const Vector2 centres[4] = {{r.xMax() - rad, r.yMax() - rad}, {r.x + rad, r.yMax() - rad},
                                     {r.x + rad, r.y + rad}, {r.xMax() - rad, r.y + rad}};
@@ -292,9 +292,8 @@ bool SceneRenderer::OpaqueCore(const SceneObject& o, const engine::Image& image,
             // The middle cross of a nine-slice is opaque too; its centre is enough here.
             return out.width > 0 && out.height > 0;
         }
-        case SpriteKind::Circle: return false;
+        default: return false;  // the circle and the card faces, which have see-through parts
     }
-    return false;
 }
 
 void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, const Affine& m, Vector2 offset,
@@ -338,7 +337,7 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
 
     if (kind == SpriteKind::Plain) {
         drawCropped(fill, uv.u0, uv.v1, uv.u1, uv.v0, nullptr);
-    } else if (kind == SpriteKind::Circle) {
+    } else if (kind == SpriteKind::Circle || IsCardFace(kind)) {
         drawCropped(r, uv.u0, uv.v1, uv.u1, uv.v0, atlas_);
     } else {
         float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));

@@ -7,10 +7,26 @@
 
 namespace platform::sdl {
 
-enum class SpriteKind { Plain, Rounded, Circle };
+enum class SpriteKind {
+    Plain,
+    Rounded,
+    Circle,
+    // Card faces, drawn whole from the atlas. A plain passive card is the
+    // rounded sprite itself ("card_passive"), the cheapest to draw.
+    CardActive,
+    CardObstacle,
+    CardHeavy,
+    CardBomb,
+    CardStripeH,
+    CardStripeV,
+};
 
-// "rounded" and "circle" are drawn shapes; every other id is a plain rect.
+// "rounded", "circle" and the card faces ("card_passive", "card_active",
+// "card_obstacle", "card_heavy", "card_bomb", "card_stripe_h",
+// "card_stripe_v") are drawn shapes; every other id is a plain rect.
 SpriteKind SpriteKindOf(const std::string& spriteId);
+// A card face other than the plain one: one textured quad over the image.
+bool IsCardFace(SpriteKind kind);
 
 // A region of the atlas in normalised texture coordinates (v down).
 struct SpriteUV {
@@ -18,8 +34,8 @@ struct SpriteUV {
 };
 
 struct SpriteAtlas {
-    static constexpr int WIDTH = 512;
-    static constexpr int HEIGHT = 256;
+    static constexpr int WIDTH = 2048;
+    static constexpr int HEIGHT = 512;
     // The rounded sprite is a nine-slice: its corners keep their shape at
     // any size. This is the corner's share of the sprite's side.
     static constexpr float ROUNDED_BORDER = 48.0f / 128.0f;

@@ -186,16 +186,19 @@ TEST_F(GameBoardTest, AppearWaveShowsEveryCellOnceSpreadingFromOne) {
     Populate();
     auto emptyFill = [](CardElementController* c) { return c->parts().emptyBackgroundImage->fillAmount; };
     auto wave = board().StartRoutine(board().AnimateBoardAppear());
+    // Each cell's empty fill grows in over 0.15 s from its start (the tween
+    // shows its first step a frame after it starts).
+    platform.StepFrames(2);
     std::vector<CardElementController*> shown;
     for (auto& ref : board().elementsList)
-        if (emptyFill(ref.get()) == 1) shown.push_back(ref.get());
+        if (emptyFill(ref.get()) > 0) shown.push_back(ref.get());
     ASSERT_EQ(shown.size(), 1u);
     const CardData start = *shown[0]->GetData();
 
     platform.StepSeconds(0.075);
     // The next ring fills in from the side that faces the start.
     for (auto* n : board().GetNeighboursController(start.position())) {
-        EXPECT_EQ(emptyFill(n), 1);
+        EXPECT_GT(emptyFill(n), 0);
         auto* image = n->parts().emptyBackgroundImage.get();
         const CardData& d = *n->GetData();
         if (d.y > start.y) {
@@ -219,10 +222,11 @@ TEST_F(GameBoardTest, AppearWaveShowsEveryCellOnceSpreadingFromOne) {
         const CardData& d = *ref->GetData();
         rings = std::max(rings, int(std::fabs(d.x - start.x) + std::fabs(d.y - start.y)) + 1);
     }
-    platform.StepFrames(5 * rings - 5 - 1);
+    platform.StepFrames(5 * rings - 7 - 1);
     EXPECT_TRUE(wave.IsRunning());
     platform.StepFrame();
     EXPECT_FALSE(wave.IsRunning());
+    platform.StepSeconds(0.15);
     for (auto& ref : board().elementsList) EXPECT_EQ(emptyFill(ref.get()), 1);
 }
 

@@ -83,17 +83,25 @@ TEST_F(ColorThemeTest, SwitchingStoresAndAnnouncesTheTheme) {
 
 class ThemeOnGameScreenTest : public testsupport::GameSceneFixture {};
 
-TEST_F(ThemeOnGameScreenTest, ASwitchRedrawsTheBoardAndThePipelineCards) {
-    Populate();
-    RunToEnd(pipeline().StartRoutine(pipeline().CreateInitialElementsRoutine()));
+TEST_F(ThemeOnGameScreenTest, ASwitchRecoloursEmptyCellsAndLevelNumbers) {
+    StartPlaying();
+    SetPipeline({{4, CardType::STANDARD}, {5, CardType::STANDARD}});
     auto* manager = SceneObject::Create("Themes")->AddComponent<ColorThemeManager>();
-    auto cells = board().elementsList;
-    cells.push_back(PipeLineController::elementsList.at(0));
-    // Changed behind the cells' backs: only a redraw shows the new levels.
-    for (auto& cell : cells) cell->data->level = 17;
-    manager->SwitchTheme();
-    platform.StepFrame();
-    for (auto& cell : cells) EXPECT_EQ(cell->parts().levelText->text, "17") << cell->gameObject()->name();
+    Put(1, 1, 7);
+    Put(3, 1, 9, CardType::OBSTACLE);
+    Refresh();
+    auto* pipeCard = PipeLineController::elementsList.at(0).get();
+    for (Color theme : {DARK, LIGHT}) {
+        manager->SwitchTheme();
+        platform.StepSeconds(0.3);
+        EXPECT_EQ(Cell(2, 2)->parts().emptyBackgroundImage->color, theme);
+        EXPECT_EQ(Cell(2, 2)->parts().backgroundImage->color, theme);
+        EXPECT_EQ(Cell(1, 1)->parts().levelText->color, theme);
+        EXPECT_EQ(Cell(1, 1)->parts().levelText->text, "7");
+        EXPECT_EQ(pipeCard->parts().levelText->color, theme);
+        // An obstacle's number keeps its level colour on its see-through face.
+        EXPECT_EQ(Cell(3, 1)->parts().levelText->color, CardElementController::LevelColor(9));
+    }
 }
 
 TEST_F(ColorThemeTest, ThemedGraphicsBlendToTheNewColourAndCatchUpWhenShown) {

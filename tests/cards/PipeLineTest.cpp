@@ -48,10 +48,11 @@ TEST_F(PipeLineTest, NewGameStartsWithTheSessionLevelThenARandomCard) {
     auto h = pipeline().StartRoutine(pipeline().CreateInitialElementsRoutine());
     ASSERT_EQ(Pipe::GetDataList()->size(), 1u);
     EXPECT_EQ(Pipe::GetDataList()->front()->level, 30);
-    // A lone card outside challenges waits in the back slot at full scale.
-    platform.StepFrame();
-    EXPECT_EQ(Element(0)->localPosition(), Vector3(0, 100, 1));
-    EXPECT_EQ(Element(0)->localScale, Vector3(0.7f, 0.7f, 0.02f));
+    // A lone card outside challenges heads for the back slot (its depth is
+    // set at once, the glide takes 0.2 s; the slots test checks where it ends).
+    platform.StepFrames(2);
+    EXPECT_EQ(Element(0)->localPosition().z, 1);
+    EXPECT_GT(Element(0)->localScale.x, 0);
 
     platform.StepSeconds(0.15);
     ASSERT_EQ(Pipe::GetDataList()->size(), 2u);
@@ -125,7 +126,6 @@ TEST_F(PipeLineTest, GrabHandsOverTheCellsCardAndAdvancesAfterAQuarterSecond) {
     EXPECT_NE(Pipe::GetDataList()->at(1), first);
     EXPECT_EQ(frontCell, nullptr);  // its object is gone
     EXPECT_EQ(Pipe::elementsList.size(), 2u);
-    EXPECT_EQ(Element(0)->localPosition().y, -50);
 
     // The reveal check waits 0.5 s more; the new front card is not asked about if plain.
     auto current = Pipe::GetCopyOfCurrentCardData();
@@ -133,6 +133,7 @@ TEST_F(PipeLineTest, GrabHandsOverTheCellsCardAndAdvancesAfterAQuarterSecond) {
     EXPECT_EQ(revealChecks, 0);
     platform.StepFrame();
     EXPECT_EQ(revealChecks, current->type() == CardType::STANDARD ? 0 : 1);
+    EXPECT_EQ(Element(0)->localPosition().y, -50);  // glided to the front by now
 }
 
 TEST_F(PipeLineTest, RestoreWaitsAfterTheFirstCardOnly) {
@@ -163,15 +164,18 @@ TEST_F(PipeLineTest, RestoreWaitsAfterTheFirstCardOnly) {
 TEST_F(PipeLineTest, ASecondGameErasesAndRegeneratesBothCardsInPlace) {
     session().level = 30;
     CreateAndWait();
+    platform.StepSeconds(0.5);  // both cards' arrival animations are over
     std::vector<engine::SceneObject*> objects{Element(0), Element(1)};
     auto list = Pipe::GetDataList();
 
+    auto colourFill = [](std::size_t i) { return Pipe::elementsList[i]->parts().backgroundImage->fillAmount; };
     auto again = pipeline().StartRoutine(pipeline().CreateInitialElementsRoutine());
-    // Erased one by one, 0.15 s apart, before anything new comes.
-    EXPECT_EQ(Pipe::elementsList[0]->GetData()->level, 0);
-    EXPECT_NE(Pipe::elementsList[1]->GetData()->level, 0);
+    // Wiped one by one, 0.15 s apart (each wipe takes 0.3 s), before anything new comes.
+    platform.StepFrames(2);
+    EXPECT_LT(colourFill(0), 1);
+    EXPECT_EQ(colourFill(1), 1);
     platform.StepSeconds(0.16);
-    EXPECT_EQ(Pipe::elementsList[1]->GetData()->level, 0);
+    EXPECT_LT(colourFill(1), 1);
     RunToEnd(again);
 
     EXPECT_EQ(Pipe::GetDataList(), list);

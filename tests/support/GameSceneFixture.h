@@ -38,8 +38,13 @@ protected:
     // The cell at (x, y) and its level.
     game::CardElementController* Cell(float x, float y) { return board().GetCardElementFromPosition(x, y); }
     int Level(float x, float y) { return Cell(x, y) ? Cell(x, y)->GetData()->level : -1; }
-    // Refreshes every cell's links, as the evaluation after a move does.
-    void Refresh() { board().CheckBoard(false, false, false); }
+    // Refreshes every cell's links, as the evaluation after a move does, and
+    // lets the cells' redraws settle: a redrawn card takes no input until its
+    // colour transition is done (0.25 s at most).
+    void Refresh() {
+        board().CheckBoard(false, false, false);
+        platform.StepSeconds(0.25 + platform::HeadlessPlatform::kStep);
+    }
 
     // The screen point at the centre of the cell at board position (x, y).
     engine::Vector2 ScreenPoint(float x, float y);
