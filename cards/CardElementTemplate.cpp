@@ -13,6 +13,7 @@ constexpr engine::Color BAR_COLOR{0.13f, 0.12f, 0.16f, 1};
 constexpr float BAR_THICKNESS = 14;
 constexpr float BAR_INSET = 10;
 constexpr float BAR_SHARE = 0.56f;  // of the card's side
+constexpr float CARD_MARGIN = 7;
 
 engine::SceneObject* Stretched(const char* name, engine::SceneObject* parent) {
     engine::SceneObject* o = engine::SceneObject::Create(name, parent);
@@ -59,6 +60,9 @@ engine::SceneObject* CreateCardElement(engine::SceneObject* parent) {
 
     CardElementParts parts;
     SceneObject* content = Stretched("BackgroundContent", root);
+    // A little air between neighbouring cards; the cell itself still takes the press.
+    content->SetOffsetMin({CARD_MARGIN, CARD_MARGIN});
+    content->SetOffsetMax({-CARD_MARGIN, -CARD_MARGIN});
     parts.backgroundContent = content;
 
     SceneObject* background = Stretched("Background", content);
