@@ -239,7 +239,7 @@ private:
     engine::Routine FillAnimation(std::shared_ptr<CardData> card);
     engine::Routine LevelUpAnimation(int newLevel);
     engine::Routine InputUpAnimation(bool pipelineEcho);
-    engine::Routine EraseGameOverAnimation(FillDirection direction);
+    engine::Routine EraseGameOverAnimation(FillDirection direction, bool filled);
     engine::Routine PipelineCreateAnimation();
     engine::Routine MoveAfterSlide(engine::Vector3 position);
     engine::Routine HeavyShake();

@@ -509,16 +509,21 @@ void CardElementController::AnimateAtErase(FillDirection direction) {
 }
 
 void CardElementController::AnimateAtEraseGameOver(FillDirection direction) {
+    // The card is cleared at once, so the end sequences see the board as it
+    // now is; what is shown wipes away after it.
+    const bool filled = data->level > 0;
+    const engine::Color shown = parts_.backgroundImage ? parts_.backgroundImage->color : engine::Color::White();
+    ClearAfterGameOver();
+    if (filled) SetBackgroundColor(shown);
     if (!isActiveAndEnabled()) {
         SetColorBackgroundFill(0);
         SetEmptyBackgroundFill(0);
-        ClearAfterGameOver();
         return;
     }
-    StartRoutine(EraseGameOverAnimation(direction));
+    StartRoutine(EraseGameOverAnimation(direction, filled));
 }
 
-engine::Routine CardElementController::EraseGameOverAnimation(FillDirection direction) {
+engine::Routine CardElementController::EraseGameOverAnimation(FillDirection direction, bool filled) {
     const bool vertical = direction == FillDirection::TOP || direction == FillDirection::BOTTOM;
     const int origin = direction == FillDirection::TOP || direction == FillDirection::LEFT ? 0 : 1;
     for (engine::Image* image : {parts_.backgroundImage.get(), parts_.emptyBackgroundImage.get()}) {
@@ -527,14 +532,10 @@ engine::Routine CardElementController::EraseGameOverAnimation(FillDirection dire
         image->fillMethod = vertical ? engine::FillMethod::Vertical : engine::FillMethod::Horizontal;
         image->fillOrigin = origin;
     }
-    engine::ObjectRef target = data->level > 0 ? parts_.background
+    engine::ObjectRef target = filled ? parts_.background
                                : parts_.emptyBackgroundImage ? engine::ObjectRef(parts_.emptyBackgroundImage->gameObject())
                                                              : engine::ObjectRef();
-    const std::shared_ptr<CardData> wiped = data;
     co_await AnimatorExecutive::AnimateImageFill(this, target, 0, Durations::CARD_ERASE_GAME_OVER, Ease::EaseInSine);
-    // A card given to the cell meanwhile (a new game refilling the pipeline
-    // in place) must not be cleared by the old wipe.
-    if (data == wiped) ClearAfterGameOver();
 }
 
 void CardElementController::ClearAfterGameOver() {

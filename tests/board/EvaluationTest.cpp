@@ -159,6 +159,7 @@ TEST_F(EvaluationTest, AChallengeGoalEndsThroughTheGoalSequenceAndSkipsTheGameOv
         TapCell(3, 4);  // the tenth card
         ASSERT_TRUE(RunUntil(GameState::PRE_GAME_OVER));
         ASSERT_TRUE(RunUntil(GameState::GAME_OVER));
+        platform.StepSeconds(0.1);  // the shrink's length
         // The goal sequence shrinks the cards away and keeps them; the lost
         // game's sequence would have wiped them.
         EXPECT_EQ(Level(1, 1), c.goalReached ? 4 : 0);

@@ -164,18 +164,15 @@ TEST_F(PipeLineTest, RestoreWaitsAfterTheFirstCardOnly) {
 TEST_F(PipeLineTest, ASecondGameErasesAndRegeneratesBothCardsInPlace) {
     session().level = 30;
     CreateAndWait();
-    platform.StepSeconds(0.5);  // both cards' arrival animations are over
     std::vector<engine::SceneObject*> objects{Element(0), Element(1)};
     auto list = Pipe::GetDataList();
 
-    auto colourFill = [](std::size_t i) { return Pipe::elementsList[i]->parts().backgroundImage->fillAmount; };
     auto again = pipeline().StartRoutine(pipeline().CreateInitialElementsRoutine());
-    // Wiped one by one, 0.15 s apart (each wipe takes 0.3 s), before anything new comes.
-    platform.StepFrames(2);
-    EXPECT_LT(colourFill(0), 1);
-    EXPECT_EQ(colourFill(1), 1);
+    // Erased one by one, 0.15 s apart, before anything new comes.
+    EXPECT_EQ(Pipe::elementsList[0]->GetData()->level, 0);
+    EXPECT_NE(Pipe::elementsList[1]->GetData()->level, 0);
     platform.StepSeconds(0.16);
-    EXPECT_LT(colourFill(1), 1);
+    EXPECT_EQ(Pipe::elementsList[1]->GetData()->level, 0);
     RunToEnd(again);
 
     EXPECT_EQ(Pipe::GetDataList(), list);

@@ -13,39 +13,32 @@
 #include "cards/CardResourcesController.h"
 #include "cards/ColorThemeManager.h"
 #include "cards/PipeLineController.h"
-#include "core/GameStateManager.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/sdl/Screenshot.h"
-#include "scenes/GameScreen.h"
-#include "tests/support/EngineTest.h"
+#include "persistence/Preferences.h"
+#include "tests/scenes/GameScreenFixture.h"
 
 namespace {
 
 using namespace game;
 using engine::Color;
 
-class BoardPictureTest : public testsupport::EngineTest, public ::testing::WithParamInterface<ColorThemeType> {
+class BoardPictureTest : public testsupport::GameScreenFixture,
+                         public ::testing::WithParamInterface<ColorThemeType> {
 protected:
     SDL_Surface* Picture(ColorThemeType theme) {
         engine::Prefs::SetString(ColorThemeManager::COLOR_THEME_KEY, ToString(theme));
+        TutorialModel::SetTutorialStarted(true);
         engine::Random::InitState(7);
-        // The screen's own backdrop is not built yet; a shade under the theme stands in.
-        engine::SceneObject* backdrop = engine::SceneObject::Create("Backdrop");
-        backdrop->AddComponent<engine::Canvas>();
-        backdrop->AddComponent<engine::CanvasScaler>()->Apply();
-        engine::SceneObject* fill = engine::SceneObject::Create("Fill", backdrop);
-        fill->StretchToParent();
-        fill->AddComponent<engine::Image>()->color =
-            theme == ColorThemeType::DARK ? Color{0.07f, 0.07f, 0.09f} : Color{0.86f, 0.83f, 0.78f};
-        engine::SceneObject::Create("Themes")->AddComponent<ColorThemeManager>();
-        auto screen = GameScreen::Build();
-        EXPECT_TRUE(screen.has_value());
+        Launch();
         CreateCardResources(nullptr);
-        platform.StepSeconds(4);  // the menu's play: the grid appears and fills
-        EXPECT_EQ(GameStateManager::currentState(), GameState::PLAYING);
+        Wait(0.5);
+        TapButton("PlayButton");
+        EXPECT_TRUE(RunUntilState(GameState::PLAYING));
+        Wait(1);
 
         board = screen->scene.board;
         // What a few moves into a game looks like, placed so each kind shows.
@@ -58,7 +51,7 @@ protected:
         Erase(3, 2);
         Place(4, 2, 3, CardType::HEAVY);
         board->CheckBoard(false, false, false);
-        platform.StepSeconds(0.5);
+        Wait(0.5);
         return platform::sdl::RenderWorldToSurface();
     }
     void Place(float x, float y, int level, CardType type) {
