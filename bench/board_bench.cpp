@@ -1,0 +1,130 @@
+// Drawing a mid-game board: the whole game screen with a classic game in
+// play (coloured cards with their numbers, a lifted linked pair over its
+// shadow, an obstacle, a stripe, a heavy card and the pipeline), against a
+// frame that only clears and presents, both in the same loop so the ratio
+// compares like with like. The second run draws every card with the plain
+// face, which shows what the textured card faces cost.
+//
+// SDL's software renderer draws into a 1080 x 1920 surface, so no display is
+// needed; that is also the renderer the window falls back to without a GPU.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "board/GameBoardController.h"
+#include "cards/CardElementController.h"
+#include "cards/CardResourcesController.h"
+#include "core/GameStateManager.h"
+#include "engine/DataFolder.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Screen.h"
+#include "engine/Statics.h"
+#include "engine/World.h"
+#include "flow/GameManager.h"
+#include "persistence/Preferences.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "scenes/GameScreen.h"
+
+namespace game {
+void RegisterShippedResources();
+}
+
+namespace {
+
+using namespace game;
+
+constexpr int W = 1080, H = 1920;
+
+struct Board {
+    platform::HeadlessPlatform platform{W, H};
+    std::optional<GameScreen> screen;
+
+    explicit Board(bool plainFaces) {
+        engine::Statics::ResetAll();
+        // Settings and the saved game go to a scratch folder, never the player's.
+        char pattern[] = "/tmp/dyeworks-bench-XXXXXX";
+        if (const char* dir = mkdtemp(pattern)) engine::DataFolder::SetOverride(dir);
+        RegisterShippedResources();
+        engine::Log::SetEcho(false);
+        engine::Screen::SetSize(W, H);
+        TutorialModel::SetTutorialStarted(true);
+        engine::Random::InitState(7);
+        screen = GameScreen::Build();
+        CreateCardResources(nullptr);
+        platform.StepFrame();
+        screen->manager->StartFromMenu();
+        platform.StepSeconds(3);
+        GameBoardController* board = screen->scene.board;
+        auto put = [&](float x, float y, int level, CardType type) {
+            if (auto* cell = board->GetCardElementFromPosition(x, y))
+                cell->SetData(std::make_shared<CardData>(x, y, level, type));
+        };
+        put(1, 1, 6, CardType::STANDARD);
+        put(2, 1, 6, CardType::STANDARD);
+        put(3, 1, 2, CardType::OBSTACLE);
+        put(1, 2, 4, CardType::STRIPE_H);
+        put(2, 2, 9, CardType::STANDARD);
+        put(4, 2, 3, CardType::HEAVY);
+        board->CheckBoard(false, false, false);
+        platform.StepSeconds(0.5);
+        if (plainFaces)
+            for (auto& ref : board->elementsList)
+                if (auto* cell = ref.get()) cell->parts().backgroundImage->sprite = "rounded";
+    }
+    ~Board() { engine::World::Get().Clear(); }
+};
+
+struct Software {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ~Software() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void BoardVsFloor(benchmark::State& state, bool plainFaces) {
+    Board board(plainFaces);
+    Software sw;
+    platform::sdl::SceneRenderer scene(sw.renderer);
+    scene.Draw({0, 0, W, H});  // fills the text caches
+    double floor = 0, frame = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        SDL_SetRenderDrawColor(sw.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sw.renderer);
+        SDL_RenderPresent(sw.renderer);
+        auto t1 = std::chrono::steady_clock::now();
+        scene.Draw({0, 0, W, H});
+        SDL_RenderPresent(sw.renderer);
+        auto t2 = std::chrono::steady_clock::now();
+        floor += Seconds(t0, t1);
+        frame += Seconds(t1, t2);
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = 1000 * floor / n;
+    state.counters["board_ms"] = 1000 * frame / n;
+    state.counters["ratio"] = frame / floor;
+    state.counters["batches"] = static_cast<double>(scene.batchCount());
+}
+
+void BM_SoftwareMidGameBoardVsFloor(benchmark::State& state) { BoardVsFloor(state, false); }
+BENCHMARK(BM_SoftwareMidGameBoardVsFloor)->Unit(benchmark::kMillisecond);
+
+void BM_SoftwareMidGameBoardPlainFacesVsFloor(benchmark::State& state) { BoardVsFloor(state, true); }
+BENCHMARK(BM_SoftwareMidGameBoardPlainFacesVsFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();
