@@ -1,6 +1,7 @@
 // The HUD around the board: the theme-coloured background, the pause button
 // right above the board, the top-colour and tutorial texts between the
 // pipeline and the pause button, and the game-over panel with its restart.
+#include "board/GameBoardController.h"
 #include "cards/ColorThemeChangerController.h"
 #include "cards/ColorsModel.h"
 #include "engine/UI.h"
@@ -32,6 +33,19 @@ SceneObject* BuildBackground(SceneObject* canvas) {
     background->AddComponent<ColorThemeChangerController>();
     background->SetActive(true);
     return background;
+}
+
+// Empty cells wear the theme colour, as the background does: a faint panel
+// of ink behind the grid shows where they are.
+void BuildBoardBacking(GameScene& scene) {
+    GameBoardController* board = scene.board;
+    engine::Vector2 grid{board->cardSize.x * static_cast<float>(board->columns),
+                         board->cardSize.y * static_cast<float>(board->rows)};
+    // Beside the board area, not in it: the board clears its area's children on its first build.
+    SceneObject* backing = Node("BoardBacking", scene.canvas, scene.holder->anchoredPosition, grid + engine::Vector2{28, 28});
+    backing->SetSiblingIndex(scene.holder->GetSiblingIndex());
+    AddImage(backing, "", engine::Color::White());
+    FollowTheme(backing, true, 0.06f);
 }
 
 PauseButtonController* BuildPauseButton(SceneObject* o) {
@@ -120,6 +134,7 @@ void BuildGameOverPanel(SceneObject* canvas, HudParts& hud) {
 HudParts BuildHud(GameScene& scene) {
     HudParts hud;
     hud.background = BuildBackground(scene.canvas);
+    BuildBoardBacking(scene);
     hud.pauseButton = BuildPauseButton(scene.pauseButton);
     hud.topColorText = BuildTopColorText(scene.textHoldersContent);
     hud.tutorialText = BuildTutorialText(scene.textHoldersContent);
