@@ -16,6 +16,7 @@
 #include "ui/CardTypeDialogController.h"
 #include "ui/DialogsManager.h"
 #include "ui/GameOverClassicDialogController.h"
+#include "ui/KeyboardShortcutsController.h"
 #include "ui/TopColorTextController.h"
 
 namespace game {
@@ -121,6 +122,8 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     flow->SetActive(false);
     screen.manager = flow->AddComponent<GameManager>();
     WireFlow(screen);
+    GameManager* manager = screen.manager;
+    flow->AddComponent<KeyboardShortcutsController>()->onBack = [manager] { manager->PauseButtonHandler(); };
     flow->SetActive(true);
     return screen;
 }

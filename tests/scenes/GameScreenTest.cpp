@@ -8,6 +8,9 @@
 #include "board/GameBoardController.h"
 #include "cards/ColorThemeManager.h"
 #include "cards/PipeLineController.h"
+#include "core/GameStateManager.h"
+#include "engine/Keyboard.h"
+#include "flow/GameManager.h"
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
 #include "persistence/Preferences.h"
@@ -123,6 +126,25 @@ TEST_F(GameScreenTest, ThePauseButtonAfterAGameOverOpensTheMenu) {
     TapButton("PlayButton");
     ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     EXPECT_EQ(GameModel::gameModeData()->mode(), GameMode::CLASSIC);
+}
+
+}  // namespace
+
+namespace {
+
+class EscapeKeyTest : public testsupport::EngineTest {};
+
+TEST_F(EscapeKeyTest, EscapeWorksThePauseButton) {
+    game::TutorialModel::SetTutorialStarted(true);
+    auto screen = game::GameScreen::Build();
+    ASSERT_TRUE(screen);
+    platform.StepSeconds(0.5);
+    screen->manager->StartFromMenu();
+    for (int i = 0; i < 600 && game::GameStateManager::currentState() != game::GameState::PLAYING; ++i)
+        platform.StepFrame();
+    ASSERT_EQ(game::GameStateManager::currentState(), game::GameState::PLAYING);
+    platform.PressKey(engine::Key::Escape);
+    EXPECT_EQ(game::GameStateManager::currentState(), game::GameState::PAUSE);
 }
 
 }  // namespace
