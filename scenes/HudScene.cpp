@@ -11,6 +11,7 @@
 #include "tutorial/TutorialTextController.h"
 #include "ui/GameOverClassicDialogController.h"
 #include "ui/PauseButtonController.h"
+#include "ui/ThemeTintController.h"
 #include "ui/TopColorTextController.h"
 #include "ui/TopColorTransitionController.h"
 
@@ -45,7 +46,11 @@ void BuildBoardBacking(GameScene& scene) {
     SceneObject* backing = Node("BoardBacking", scene.canvas, scene.holder->anchoredPosition, grid + engine::Vector2{28, 28});
     backing->SetSiblingIndex(scene.holder->GetSiblingIndex());
     AddImage(backing, "", engine::Color::White());
-    FollowTheme(backing, true, 0.06f);
+    backing->SetActive(false);
+    auto* tint = backing->AddComponent<ThemeTintController>();
+    tint->opaqueMix = true;
+    tint->alpha = 0.06f;
+    backing->SetActive(true);
 }
 
 PauseButtonController* BuildPauseButton(SceneObject* o) {

@@ -25,7 +25,14 @@ void ThemeTintController::Apply() {
     engine::Graphic* graphic = targetGraphic.get();
     if (!graphic) return;
     ColorThemeManager* themes = ColorThemeManager::GetInstance();
-    engine::Color c = ink ? InkColor() : (themes ? themes->GetActiveColor() : ColorThemeManager::LIGHT_THEME_COLOR);
+    engine::Color theme = themes ? themes->GetActiveColor() : ColorThemeManager::LIGHT_THEME_COLOR;
+    if (opaqueMix) {
+        engine::Color c = engine::Color::Lerp(theme, InkColor(), alpha);
+        c.a = 1;
+        graphic->color = c;
+        return;
+    }
+    engine::Color c = ink ? InkColor() : theme;
     c.a = alpha;
     graphic->color = c;
 }

@@ -13,6 +13,9 @@ class ThemeTintController : public engine::Component {
 public:
     bool ink = true;
     float alpha = 1;
+    // Opaque instead: the theme colour blended towards the ink by `alpha`,
+    // which looks the same over the background and draws without blending.
+    bool opaqueMix = false;
     engine::Ref<engine::Graphic> targetGraphic;  // empty: the image, else the text, on this object
 
     // The ink of the active theme (dark on light, light on dark).
