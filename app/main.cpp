@@ -9,10 +9,12 @@
 
 #include "app/GameCommands.h"
 #include "app/ScriptRunner.h"
+#include "cards/ColorsModel.h"
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/PlatformInfo.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/DemoScene.h"
@@ -47,6 +49,8 @@ void PrintHelp() {
         "  --seed N             seed the random source (same seed and script, same game)\n"
         "  --data-dir DIR       keep the saved game and settings in DIR\n"
         "  --demo               show the renderer's demo screen instead of the game\n"
+        "  --colors-json        print the colour list (the shipped one, or --resources DIR's) as indented JSON\n"
+        "  --resources DIR      read text resources from DIR before the built-in ones\n"
         "  --version            print the version\n"
         "  --help               this text\n",
         engine::PlatformInfo::version().c_str());
@@ -145,6 +149,7 @@ int RunWindow(const Options& o) {
 int main(int argc, char** argv) {
     Options o;
     bool help = false;
+    bool colorsJson = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto needValue = [&](const char* name) -> const char* {
@@ -163,6 +168,10 @@ int main(int argc, char** argv) {
             o.headless = true;
         } else if (arg == "--demo") {
             o.demo = true;
+        } else if (arg == "--colors-json") {
+            colorsJson = true;
+        } else if (arg == "--resources") {
+            engine::Resources::SetOverrideFolder(needValue("--resources"));
         } else if (arg == "--frames") {
             o.frames = std::atoi(needValue("--frames"));
             if (o.frames < 0) o.frames = 0;
@@ -186,6 +195,11 @@ int main(int argc, char** argv) {
         platform::HeadlessPlatform platform;
         engine::Log::SetEcho(false);
         PrintScriptHelp(platform);
+        return 0;
+    }
+    if (colorsJson) {
+        engine::Log::SetEchoLevel(engine::LogLevel::Warning);  // the JSON alone on stdout
+        std::printf("%s\n", game::ColorsModel::WriteColorsListJson().c_str());
         return 0;
     }
     if (!o.headless && (!o.screenshot.empty() || !o.script.empty())) {

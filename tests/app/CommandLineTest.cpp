@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/Json.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -43,6 +44,20 @@ TEST_F(CommandLineTest, ABadScriptLineExitsWithTwo) {
     std::string out;
     EXPECT_EQ(Run("wait 1\nfly away\n", "", out), 2);
     EXPECT_NE(out.find("script line 2: unknown command 'fly'"), std::string::npos) << out;
+}
+
+TEST_F(CommandLineTest, TheColourListIsWrittenAsJson) {
+    FILE* pipe = popen((std::string(DYEWORKS_BINARY) + " --colors-json 2>/dev/null").c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    ASSERT_EQ(pclose(pipe), 0);
+    auto json = engine::Json::Parse(out);
+    ASSERT_TRUE(json) << out;
+    ASSERT_GE((*json)["Colors"].size(), 20u);
+    EXPECT_EQ((*json)["Colors"][0].GetInt("Level"), 1);
+    EXPECT_FALSE((*json)["Colors"][0].GetString("FullName").empty());
+    EXPECT_NE(out.find("\n  \"Colors\""), std::string::npos) << "indented";
 }
 
 }  // namespace
