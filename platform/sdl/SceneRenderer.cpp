@@ -136,6 +136,8 @@ std::string LayoutKey(const engine::Text& t, Rect r, float scale) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_Surface* surface = SpriteAtlas::CreateSurface();
     if (surface) {
         atlas_ = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -196,17 +198,44 @@ void SceneRenderer::Render() {
         SDL_RenderFillRect(renderer_, &area_);
     }
     SDL_RenderSetClipRect(renderer_, &area_);
-    for (const Batch& b : batches_) {
+    // A first rect that fills the whole target is a clear, which costs a GPU far less than a fill.
+    std::size_t first = 0;
+    if (covered && area_.x == 0 && area_.y == 0 && area_.w == outW && area_.h == outH) {
+        SDL_SetRenderDrawColor(renderer_, batches_[0].color.r, batches_[0].color.g, batches_[0].color.b, 255);
+        SDL_RenderClear(renderer_);
+        first = 1;
+    }
+    for (std::size_t i = first; i < batches_.size(); ++i) {
+        const Batch& b = batches_[i];
         if (b.opaqueRect) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, b.color.r, b.color.g, b.color.b, 255);
-            SDL_RenderFillRectF(renderer_, &b.rect);
+            FillOpaque(b.rect);
         } else {
+            // Untextured triangles take the draw blend mode: see-through flat parts must blend.
+            if (!b.texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_RenderGeometry(renderer_, b.texture, verts_.data(), static_cast<int>(verts_.size()),
                                indices_.data() + b.first, b.count);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::FillOpaque(const SDL_FRect& r) {
+    // The software renderer fills with streaming stores, which crawl when a
+    // row starts or ends inside a 64-byte line: fill the ragged edges apart
+    // from the whole lines between them.
+    constexpr int LINE = 16;  // pixels of 4 bytes
+    const int x0 = static_cast<int>(r.x), x1 = static_cast<int>(r.x + r.w);
+    const int a = (x0 + LINE - 1) / LINE * LINE, b = x1 / LINE * LINE;
+    if (!software_ || b <= a || x0 < 0) {
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    const SDL_FRect parts[3] = {{r.x, r.y, float(a - x0), r.h}, {float(a), r.y, float(b - a), r.h},
+                                {float(b), r.y, float(x1 - b), r.h}};
+    for (const SDL_FRect& part : parts)
+        if (part.w > 0) SDL_RenderFillRectF(renderer_, &part);
 }
 
 void SceneRenderer::Visit(SceneObject* o) {

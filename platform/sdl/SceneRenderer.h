@@ -91,8 +91,10 @@ private:
     Polygon MaskShape(const engine::SceneObject& o, const Affine& m) const;
     SDL_FPoint ToTarget(engine::Vector2 world) const;
     void EvictUnused();
+    void FillOpaque(const SDL_FRect& r);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
     SDL_Texture* atlas_ = nullptr;
     SDL_Rect area_{0, 0, 0, 0};
     std::vector<SDL_Vertex> verts_;
