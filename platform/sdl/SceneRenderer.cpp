@@ -422,6 +422,13 @@ void SceneRenderer::Emit(Polygon& poly, SDL_Texture* texture) {
         minX = std::round(minX), maxX = std::round(maxX), minY = std::round(minY), maxY = std::round(maxY);
         if (maxX <= minX || maxY <= minY) return;
     }
+    if (!texture && !software_ && !batches_.empty()) {
+        // A GPU pays per draw call, not per blended pixel: flat parts sample the
+        // atlas's white block, so they join the textured parts around them.
+        const SpriteUV plain = SpriteAtlas::Region(SpriteKind::Plain);
+        for (auto& v : poly) v.tex_coord = {(plain.u0 + plain.u1) / 2, (plain.v0 + plain.v1) / 2};
+        texture = atlas_;
+    }
     if (!texture && rect && OneOpaqueColour(poly)) {
         Batch b{nullptr, 0, 0, true, {minX, minY, maxX - minX, maxY - minY}, poly[0].color};
         signature_ = Mix(signature_, &b.rect, sizeof b.rect);
