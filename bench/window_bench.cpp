@@ -155,12 +155,17 @@ void BM_WindowFrameVsFloor(benchmark::State& state) {
         return;
     }
     platform::sdl::SdlPlatform window;
-    if (!window.Open(W / 2, H / 2)) {
+    // Opened at the full reference size, so the area drawn is the whole
+    // 1080 x 1920 scene (a resized window only learns its new size from the
+    // next event pass). The display must be at least that large.
+    if (!window.Open(W, H)) {
         state.SkipWithError(window.error().c_str());
         return;
     }
-    SDL_SetWindowSize(SDL_RenderGetWindow(window.renderer()), W, H);
-    RunFrameVsFloor(state, window.renderer(), window.area());
+    SDL_Rect area = window.area();
+    state.counters["area_w"] = area.w;
+    state.counters["area_h"] = area.h;
+    RunFrameVsFloor(state, window.renderer(), area);
     SDL_RendererInfo info;
     SDL_GetRendererInfo(window.renderer(), &info);
     state.SetLabel(info.name);
