@@ -1,5 +1,8 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include <filesystem>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +41,19 @@ SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() { Close(); }
 
+namespace {
+// Without a graphics device SDL's OpenGL renderer runs on Mesa's CPU
+// rasteriser, which maps some 60 MB of code for no gain at window sizes over
+// SDL's own software renderer. DYEWORKS_RENDERER=gpu or software decides.
+bool PreferSoftwareRenderer() {
+    if (const char* choice = SDL_getenv("DYEWORKS_RENDERER")) return std::string(choice) == "software";
+    std::error_code ec;
+    for (const char* device : {"/dev/dri", "/dev/nvidia0", "/dev/dxg"})
+        if (std::filesystem::exists(device, ec)) return false;
+    return true;
+}
+}  // namespace
+
 bool SdlPlatform::Open(int width, int height) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as fingers only
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -54,6 +70,9 @@ bool SdlPlatform::Open(int width, int height) {
         Close();
         return false;
     }
+    const bool software = PreferSoftwareRenderer();
+    // The software renderer then draws straight into the window's own pixels.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow("Dyeworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -62,7 +81,7 @@ bool SdlPlatform::Open(int width, int height) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 135, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error_ = SDL_GetError();
