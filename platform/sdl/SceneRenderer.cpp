@@ -21,6 +21,11 @@ using engine::Vector2;
 
 namespace {
 
+// The GPU atlas: the sprite sheet on top, text pieces packed below it with a
+// transparent gutter, so linear filtering never picks up a neighbour.
+constexpr int GPU_ATLAS_HEIGHT = 2048;
+constexpr int TEXT_GUTTER = 2;
+
 constexpr std::uint64_t FNV_OFFSET = 1469598103934665603ull;
 constexpr std::uint64_t FNV_PRIME = 1099511628211ull;
 
@@ -139,7 +144,24 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_Surface* surface = SpriteAtlas::CreateSurface();
+    const bool tall = !software_ && info.max_texture_width >= SpriteAtlas::WIDTH &&
+                      info.max_texture_height >= GPU_ATLAS_HEIGHT;
+    if (surface && tall) {
+        SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, SpriteAtlas::WIDTH, GPU_ATLAS_HEIGHT, 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+        if (big) {
+            // White, see-through: what glyph surfaces hold around their glyphs.
+            SDL_FillRect(big, nullptr, SDL_MapRGBA(big->format, 255, 255, 255, 0));
+            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(surface, nullptr, big, nullptr);
+            SDL_FreeSurface(surface);
+            surface = big;
+            textTop_ = SpriteAtlas::HEIGHT;
+        }
+    }
     if (surface) {
+        atlasHeight_ = surface->h;
+        spriteV_ = float(SpriteAtlas::HEIGHT) / float(atlasHeight_);
         atlas_ = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
     }
@@ -149,11 +171,12 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     }
     SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
+    if (SDL_QueryTexture(atlas_, &atlasFormat_, nullptr, nullptr, nullptr) != 0) textTop_ = 0;
 }
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, t] : textTextures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+        if (t.texture && !t.packed) SDL_DestroyTexture(t.texture);
     if (atlas_) SDL_DestroyTexture(atlas_);
 }
 
@@ -168,6 +191,7 @@ void SceneRenderer::Draw(SDL_Rect area) {
 
 void SceneRenderer::Build(SDL_Rect area) {
     ++build_;
+    if (repack_) ClearTextArea();
     area_ = area;
     verts_.clear();
     indices_.clear();
@@ -337,7 +361,9 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
     Rect fill;
     if (!FillRect(image, r, fill)) return;
     const SDL_Color c = ToSdl(color);
-    const SpriteUV uv = SpriteAtlas::Region(kind);
+    SpriteUV uv = SpriteAtlas::Region(kind);
+    uv.v0 *= spriteV_;
+    uv.v1 *= spriteV_;
 
     // Texture v runs downwards, local y upwards: a rect's bottom samples v1.
     // Flat areas (plain images, the middle cross of a rounded one) need no
@@ -426,7 +452,7 @@ void SceneRenderer::Emit(Polygon& poly, SDL_Texture* texture) {
         // A GPU pays per draw call, not per blended pixel: flat parts sample the
         // atlas's white block, so they join the textured parts around them.
         const SpriteUV plain = SpriteAtlas::Region(SpriteKind::Plain);
-        for (auto& v : poly) v.tex_coord = {(plain.u0 + plain.u1) / 2, (plain.v0 + plain.v1) / 2};
+        for (auto& v : poly) v.tex_coord = {(plain.u0 + plain.u1) / 2, (plain.v0 + plain.v1) / 2 * spriteV_};
         texture = atlas_;
     }
     if (!texture && rect && OneOpaqueColour(poly)) {
@@ -464,8 +490,8 @@ void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, con
     if (scale <= 1e-4f) return;
     const TextLayout& layout = LayoutText(o, text, scale);
     for (const TextPiece& piece : layout.pieces) {
-        SDL_Texture* tex = TextTextureFor(piece);
-        if (!tex) continue;
+        const TextTexture* tex = TextTextureFor(piece);
+        if (!tex || !tex->texture) continue;
         Color c = color;
         if (piece.hasColor && !shadow) c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a};
         signature_ = Mix(signature_, piece.text.data(), piece.text.size());
@@ -473,8 +499,7 @@ void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, con
         if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
             // Unrotated: put the glyphs on whole pixels at their raster size,
             // which keeps them sharp and lets the software renderer copy 1:1.
-            int tw = 0, th = 0;
-            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            const int tw = tex->region.w, th = tex->region.h;
             SDL_FPoint p = ToTarget(m.Apply({local.x + offset.x, local.yMax() + offset.y}));
             SDL_FPoint snapped{std::round(p.x), std::round(p.y)};
             Vector2 worldMin{snapped.x - area_.x, area_.y + area_.h - (snapped.y + th)};
@@ -484,7 +509,14 @@ void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, con
                 local = {l.x - offset.x, l.y - offset.y, tw / m.a, th / m.d};
             }
         }
-        Quad(m, offset, local, 0, 1, 1, 0, ToSdl(c), tex);
+        // The local min corner samples the region's bottom left.
+        float u0 = 0, v0 = 1, u1 = 1, v1 = 0;
+        if (tex->packed) {
+            const SDL_Rect& g = tex->region;
+            u0 = float(g.x) / SpriteAtlas::WIDTH, u1 = float(g.x + g.w) / SpriteAtlas::WIDTH;
+            v0 = float(g.y + g.h) / atlasHeight_, v1 = float(g.y) / atlasHeight_;
+        }
+        Quad(m, offset, local, u0, v0, u1, v1, ToSdl(c), tex->texture);
     }
 }
 
@@ -617,12 +649,12 @@ const SceneRenderer::TextLayout& SceneRenderer::LayoutText(const SceneObject& o,
     return layout;
 }
 
-SDL_Texture* SceneRenderer::TextTextureFor(const TextPiece& piece) {
+const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const TextPiece& piece) {
     std::string key = std::to_string(piece.pixelSize) + (piece.bold ? "b:" : "r:") + piece.text;
     auto it = textTextures_.find(key);
     if (it != textTextures_.end()) {
         it->second.lastUsed = build_;
-        return it->second.texture;
+        return &it->second;
     }
     TextTexture& entry = textTextures_[key];
     entry.lastUsed = build_;
@@ -631,13 +663,69 @@ SDL_Texture* SceneRenderer::TextTextureFor(const TextPiece& piece) {
     // White glyphs, tinted per vertex, so one texture serves every colour.
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    if (entry.texture) {
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    SDL_Rect region{0, 0, s->w, s->h};
+    if (textTop_ > 0 && PackText(s->w, s->h, region)) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, atlasFormat_, 0);
+        if (converted && SDL_UpdateTexture(atlas_, &region, converted->pixels, converted->pitch) == 0) {
+            entry.texture = atlas_;
+            entry.region = region;
+            entry.packed = true;
+        }
+        SDL_FreeSurface(converted);
     }
-    return entry.texture;
+    if (!entry.packed) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        entry.region = {0, 0, s->w, s->h};
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+    }
+    SDL_FreeSurface(s);
+    return &entry;
+}
+
+bool SceneRenderer::PackText(int w, int h, SDL_Rect& out) {
+    if (w <= 0 || h <= 0) return false;
+    // A shelf takes pieces up to its height, and not much shorter, so little height goes to waste.
+    for (Shelf& shelf : shelves_) {
+        if (h > shelf.height || h * 4 < shelf.height * 3 || shelf.x + w > SpriteAtlas::WIDTH) continue;
+        out = {shelf.x, shelf.y, w, h};
+        shelf.x += w + TEXT_GUTTER;
+        return true;
+    }
+    int y = shelves_.empty() ? textTop_ + TEXT_GUTTER : shelves_.back().y + shelves_.back().height + TEXT_GUTTER;
+    if (w > SpriteAtlas::WIDTH || y + h > atlasHeight_) {
+        // Full: this piece gets its own texture, and the next picture packs afresh.
+        repack_ = true;
+        return false;
+    }
+    shelves_.push_back({y, h, w + TEXT_GUTTER});
+    out = {0, y, w, h};
+    return true;
+}
+
+void SceneRenderer::ClearTextArea() {
+    repack_ = false;
+    // Packing afresh only pays when the area holds pieces the last picture did not show;
+    // when it is full of live ones, the overflow keeps its own textures.
+    bool stale = false;
+    for (auto& [key, t] : textTextures_) stale = stale || (t.packed && t.lastUsed + 1 < build_);
+    if (!stale) return;
+    shelves_.clear();
+    for (auto& [key, t] : textTextures_)
+        if (t.texture && !t.packed) SDL_DestroyTexture(t.texture);
+    textTextures_.clear();
+    const int rows = atlasHeight_ - textTop_;
+    SDL_Surface* blank = SDL_CreateRGBSurfaceWithFormat(0, SpriteAtlas::WIDTH, rows, 32, atlasFormat_);
+    if (!blank) {
+        textTop_ = 0;  // stale glyphs would bleed into new neighbours: stop packing
+        return;
+    }
+    SDL_FillRect(blank, nullptr, SDL_MapRGBA(blank->format, 255, 255, 255, 0));
+    const SDL_Rect area{0, textTop_, SpriteAtlas::WIDTH, rows};
+    SDL_UpdateTexture(atlas_, &area, blank->pixels, blank->pitch);
+    SDL_FreeSurface(blank);
 }
 
 void SceneRenderer::EvictUnused() {
@@ -648,7 +736,7 @@ void SceneRenderer::EvictUnused() {
         it = build_ - it->second.lastUsed > KEEP ? layouts_.erase(it) : std::next(it);
     for (auto it = textTextures_.begin(); it != textTextures_.end();) {
         if (build_ - it->second.lastUsed > KEEP) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture && !it->second.packed) SDL_DestroyTexture(it->second.texture);
             it = textTextures_.erase(it);
         } else {
             ++it;

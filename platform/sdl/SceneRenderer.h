@@ -69,9 +69,16 @@ private:
         std::vector<TextPiece> pieces;
         std::uint64_t lastUsed = 0;
     };
+    // A rendered text piece: its own texture, or a region packed into the atlas.
     struct TextTexture {
         SDL_Texture* texture = nullptr;
+        SDL_Rect region{0, 0, 0, 0};  // in the texture's pixels
+        bool packed = false;
         std::uint64_t lastUsed = 0;
+    };
+    // A row of the atlas's text area, filled left to right.
+    struct Shelf {
+        int y, height, x;
     };
 
     void Visit(engine::SceneObject* object);
@@ -83,7 +90,9 @@ private:
     void DrawText(const engine::SceneObject& o, const engine::Text& text, const Affine& m, engine::Vector2 offset,
                   engine::Color color, bool shadow);
     const TextLayout& LayoutText(const engine::SceneObject& o, const engine::Text& text, float scale);
-    SDL_Texture* TextTextureFor(const TextPiece& piece);
+    const TextTexture* TextTextureFor(const TextPiece& piece);
+    bool PackText(int w, int h, SDL_Rect& out);
+    void ClearTextArea();
     // A local axis-aligned quad with its texture region (u, v at the quad's min and max corners).
     void Quad(const Affine& m, engine::Vector2 offset, engine::Rect r, float u0, float v0, float u1, float v1,
               SDL_Color color, SDL_Texture* texture);
@@ -96,6 +105,14 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;
     SDL_Texture* atlas_ = nullptr;
+    // On a GPU the atlas is taller than the sprite sheet and texts are packed
+    // below the sprites, so they join the sprites' draw calls.
+    int atlasHeight_ = 0;
+    int textTop_ = 0;  // 0: every text piece has its own texture
+    float spriteV_ = 1;  // sprite sheet v to atlas v
+    Uint32 atlasFormat_ = 0;
+    std::vector<Shelf> shelves_;
+    bool repack_ = false;
     SDL_Rect area_{0, 0, 0, 0};
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
