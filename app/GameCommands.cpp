@@ -11,6 +11,7 @@
 #include "flow/GameModes.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/GameScreen.h"
+#include "scenes/UiKit.h"
 
 namespace app {
 namespace {
@@ -160,16 +161,7 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
     flow("restart", [](game::GameManager& m) { m.Restart(game::GameStateManager::currentState() != game::GameState::GAME_OVER); });
     runner.AddCommand("button", "button NAME", [p](const std::vector<std::string>& a, std::ostream&) {
         Need(a, 1, "button NAME");
-        engine::SceneObject* found = nullptr;
-        std::function<void(engine::SceneObject*)> search = [&](engine::SceneObject* o) {
-            if (found || !o->activeSelf()) return;
-            if (o->name() == a[0] && (o->GetComponent<engine::Button>() || o->GetComponent<engine::Toggle>())) {
-                found = o;
-                return;
-            }
-            for (auto& child : o->children()) search(child.get());
-        };
-        for (auto* root : engine::World::Get().RootsInDrawOrder()) search(root);
+        engine::SceneObject* found = game::uikit::FindButton(a[0]);
         if (!found) throw ScriptError("no button named '" + a[0] + "' on the screen");
         p->Tap(found->position().xy());
     });

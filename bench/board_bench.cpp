@@ -13,10 +13,10 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
+#include "bench/FrameVsFloor.h"
 #include "board/GameBoardController.h"
 #include "cards/CardElementController.h"
 #include "cards/CardResourcesController.h"
@@ -82,42 +82,10 @@ struct Board {
     ~Board() { engine::World::Get().Clear(); }
 };
 
-struct Software {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ~Software() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-};
-
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
 void BoardVsFloor(benchmark::State& state, bool plainFaces) {
     Board board(plainFaces);
-    Software sw;
-    platform::sdl::SceneRenderer scene(sw.renderer);
-    scene.Draw({0, 0, W, H});  // fills the text caches
-    double floor = 0, frame = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        SDL_SetRenderDrawColor(sw.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(sw.renderer);
-        SDL_RenderPresent(sw.renderer);
-        auto t1 = std::chrono::steady_clock::now();
-        scene.Draw({0, 0, W, H});
-        SDL_RenderPresent(sw.renderer);
-        auto t2 = std::chrono::steady_clock::now();
-        floor += Seconds(t0, t1);
-        frame += Seconds(t1, t2);
-    }
-    double n = static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = 1000 * floor / n;
-    state.counters["board_ms"] = 1000 * frame / n;
-    state.counters["ratio"] = frame / floor;
-    state.counters["batches"] = static_cast<double>(scene.batchCount());
+    benchsupport::SoftwareTarget sw(W, H);
+    benchsupport::FrameVsFloor(state, sw.renderer, {0, 0, W, H}, "board");
 }
 
 void BM_SoftwareMidGameBoardVsFloor(benchmark::State& state) { BoardVsFloor(state, false); }

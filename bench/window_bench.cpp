@@ -11,10 +11,10 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "bench/FrameVsFloor.h"
 #include "engine/Screen.h"
 #include "engine/Statics.h"
 #include "engine/UI.h"
@@ -64,58 +64,23 @@ void BuildCards() {
     engine::World::Get().Tick(1.0 / 60);
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
+using benchsupport::ClearAndPresent;
+using Software = benchsupport::SoftwareTarget;
 
-struct Software {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ~Software() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-};
-
-void ClearAndPresent(SDL_Renderer* r) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_RenderPresent(r);
-}
-
-// Both frames in one loop, so the ratio compares like with like.
 void RunFrameVsFloor(benchmark::State& state, SDL_Renderer* renderer, SDL_Rect area) {
     BuildCards();
-    platform::sdl::SceneRenderer scene(renderer);
-    scene.Draw(area);  // fills the text caches
-    double floor = 0, frame = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        ClearAndPresent(renderer);
-        auto t1 = std::chrono::steady_clock::now();
-        engine::World::Get().Tick(1.0 / 60);
-        scene.Draw(area);
-        SDL_RenderPresent(renderer);
-        auto t2 = std::chrono::steady_clock::now();
-        floor += Seconds(t0, t1);
-        frame += Seconds(t1, t2);
-    }
-    double n = static_cast<double>(state.iterations());
-    state.counters["floor_ms"] = 1000 * floor / n;
-    state.counters["cards_ms"] = 1000 * frame / n;
-    state.counters["ratio"] = frame / floor;
-    state.counters["batches"] = static_cast<double>(scene.batchCount());
+    benchsupport::FrameVsFloor(state, renderer, area, "cards", [] { engine::World::Get().Tick(1.0 / 60); });
     engine::World::Get().Clear();
 }
 
 void BM_SoftwareClearAndPresent(benchmark::State& state) {
-    Software sw;
+    Software sw(W, H);
     for (auto _ : state) ClearAndPresent(sw.renderer);
 }
 BENCHMARK(BM_SoftwareClearAndPresent)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareFortyCards(benchmark::State& state) {
-    Software sw;
+    Software sw(W, H);
     BuildCards();
     platform::sdl::SceneRenderer scene(sw.renderer);
     for (auto _ : state) {
@@ -129,7 +94,7 @@ BENCHMARK(BM_SoftwareFortyCards)->Unit(benchmark::kMillisecond);
 
 // Collecting the draw list alone: what an idle check costs.
 void BM_BuildFortyCards(benchmark::State& state) {
-    Software sw;
+    Software sw(W, H);
     BuildCards();
     platform::sdl::SceneRenderer scene(sw.renderer);
     for (auto _ : state) {
@@ -142,7 +107,7 @@ void BM_BuildFortyCards(benchmark::State& state) {
 BENCHMARK(BM_BuildFortyCards)->Unit(benchmark::kMicrosecond);
 
 void BM_SoftwareFrameVsFloor(benchmark::State& state) {
-    Software sw;
+    Software sw(W, H);
     RunFrameVsFloor(state, sw.renderer, {0, 0, W, H});
 }
 BENCHMARK(BM_SoftwareFrameVsFloor)->Unit(benchmark::kMillisecond);

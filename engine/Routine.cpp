@@ -164,6 +164,7 @@ void Scheduler::Resume(RoutineRecord* r) {
 void Scheduler::Finish(RoutineRecord* r) {
     if (r->done) return;
     r->done = true;
+    endedSinceVisit_ = true;
     if (r->handle) {
         auto h = r->handle;
         r->handle = {};
@@ -173,6 +174,7 @@ void Scheduler::Finish(RoutineRecord* r) {
 
 void Scheduler::Tick() {
     ticking_ = true;
+    endedSinceVisit_ = false;
     // New routines started during this pass are appended and visited too;
     // their waits were issued this frame, so only routine waits can pass.
     for (std::size_t i = 0; i < records_.size(); ++i) {
@@ -180,15 +182,12 @@ void Scheduler::Tick() {
         if (!r->done && !r->running && r->wait != WaitKind::None && Ready(*r)) Resume(r);
     }
     // A routine that ended after its waiter was visited still releases the
-    // waiter in this frame.
-    for (bool resumed = true; resumed;) {
-        resumed = false;
+    // waiter in this frame. Only worth another pass when something ended.
+    while (endedSinceVisit_) {
+        endedSinceVisit_ = false;
         for (std::size_t i = 0; i < records_.size(); ++i) {
             RoutineRecord* r = records_[i].get();
-            if (!r->done && !r->running && r->wait == WaitKind::Routine && Ready(*r)) {
-                Resume(r);
-                resumed = true;
-            }
+            if (!r->done && !r->running && r->wait == WaitKind::Routine && Ready(*r)) Resume(r);
         }
     }
     ticking_ = false;

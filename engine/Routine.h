@@ -155,6 +155,7 @@ private:
     RoutineRecord* current_ = nullptr;
     int depth_ = 0;
     bool ticking_ = false;
+    bool endedSinceVisit_ = false;  // a routine ended: its waiters may resume this frame
 };
 
 }  // namespace engine

@@ -39,7 +39,8 @@ void World::QueueDestroy(Component* c) { destroyComponents_.emplace_back(c); }
 
 void World::Tick(double unscaledDt) {
     Time::BeginFrame(unscaledDt);
-    for (auto* root : RootsInDrawOrder())
+    // Only root canvases map to the screen; their order does not matter here.
+    for (auto& root : roots_)
         if (auto* scaler = root->GetComponent<CanvasScaler>()) scaler->Apply();
     Http::Poll();
     Keyboard::BeginFrame();

@@ -1,5 +1,9 @@
 #include "scenes/UiKit.h"
 
+#include <functional>
+
+#include "engine/World.h"
+
 #include "ui/DialogInputGuard.h"
 #include "ui/SwitchLookController.h"
 #include "ui/ThemeTintController.h"
@@ -131,6 +135,19 @@ ToggleParts MakeToggle(const std::string& name, SceneObject* parent, engine::Vec
     sw->travel = (trackWidth - trackHeight) / 2;
     parts.object->SetActive(true);
     return parts;
+}
+
+engine::SceneObject* FindButton(const std::string& name) {
+    std::function<engine::SceneObject*(engine::SceneObject*)> search = [&](engine::SceneObject* o) -> engine::SceneObject* {
+        if (!o->activeSelf()) return nullptr;
+        if (o->name() == name && (o->GetComponent<engine::Button>() || o->GetComponent<engine::Toggle>())) return o;
+        for (auto& child : o->children())
+            if (auto* found = search(child.get())) return found;
+        return nullptr;
+    };
+    for (auto* root : engine::World::Get().RootsInDrawOrder())
+        if (auto* found = search(root)) return found;
+    return nullptr;
 }
 
 }  // namespace game::uikit

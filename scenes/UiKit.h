@@ -63,4 +63,8 @@ ToggleParts MakeToggle(const std::string& name, engine::SceneObject* parent, eng
                        engine::Vector2 size, bool isOn, const std::string& onText, const std::string& offText,
                        ButtonStyle style);
 
+// The first active object of that name with a button or toggle, in drawing
+// order over every root: what a script or a test taps by name.
+engine::SceneObject* FindButton(const std::string& name);
+
 }  // namespace game::uikit

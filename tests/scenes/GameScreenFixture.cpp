@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
+#include "scenes/UiKit.h"
 #include "tutorial/TutorialManager.h"
 
 namespace testsupport {
@@ -20,18 +21,7 @@ void GameScreenFixture::Launch() {
     platform.StepFrame();  // the manager's Start: the menu or the tutorial
 }
 
-engine::SceneObject* GameScreenFixture::FindButton(const std::string& name) {
-    std::function<engine::SceneObject*(engine::SceneObject*)> search = [&](engine::SceneObject* o) -> engine::SceneObject* {
-        if (!o->activeSelf()) return nullptr;
-        if (o->name() == name && (o->GetComponent<engine::Button>() || o->GetComponent<engine::Toggle>())) return o;
-        for (auto& child : o->children())
-            if (auto* found = search(child.get())) return found;
-        return nullptr;
-    };
-    for (auto* root : engine::World::Get().RootsInDrawOrder())
-        if (auto* found = search(root)) return found;
-    return nullptr;
-}
+engine::SceneObject* GameScreenFixture::FindButton(const std::string& name) { return game::uikit::FindButton(name); }
 
 void GameScreenFixture::TapButton(const std::string& name) {
     engine::SceneObject* button = FindButton(name);
