@@ -8,47 +8,69 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/sdl/SceneRenderer.h"
 
 namespace benchsupport {
 
-// SDL's software renderer drawing into a surface: no display needed.
-struct SoftwareTarget {
-    SDL_Surface* surface;
-    SDL_Renderer* renderer;
-    SoftwareTarget(int w, int h)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
-          renderer(SDL_CreateSoftwareRenderer(surface)) {}
-    ~SoftwareTarget() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
+// Where frames go: a GPU renderer, or a surface our rasteriser draws into
+// (a window's, presented by updating the window, or a plain one).
+struct Target {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Window* window = nullptr;
 };
 
-inline void ClearAndPresent(SDL_Renderer* r) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_RenderPresent(r);
+// A plain 32-bit surface: no display needed.
+struct SoftwareTarget {
+    SDL_Surface* surface;
+    SoftwareTarget(int w, int h) : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {}
+    ~SoftwareTarget() { SDL_FreeSurface(surface); }
+    Target target() const { return {nullptr, surface, nullptr}; }
+};
+
+inline std::unique_ptr<platform::sdl::SceneRenderer> MakeScene(const Target& t) {
+    if (t.renderer) return std::make_unique<platform::sdl::SceneRenderer>(t.renderer);
+    return std::make_unique<platform::sdl::SceneRenderer>(t.surface);
 }
 
-// Sets floor_ms, <frameName>_ms, ratio and batches. `beforeDraw` runs inside
-// the timed frame (a world tick, say).
-inline void FrameVsFloor(benchmark::State& state, SDL_Renderer* renderer, SDL_Rect area, const std::string& frameName,
+inline void Present(const Target& t) {
+    if (t.renderer)
+        SDL_RenderPresent(t.renderer);
+    else if (t.window)
+        SDL_UpdateWindowSurface(t.window);
+}
+
+// The floor: the cheapest frame there is on that target.
+inline void ClearAndPresent(const Target& t) {
+    if (t.renderer) {
+        SDL_SetRenderDrawColor(t.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(t.renderer);
+    } else {
+        SDL_FillRect(t.surface, nullptr, SDL_MapRGB(t.surface->format, 0, 0, 0));
+    }
+    Present(t);
+}
+
+// Sets floor_ms, <frameName>_ms, ratio and batches (draw calls on a GPU,
+// pieces for the rasteriser). `beforeDraw` runs inside the timed frame (a
+// world tick, say).
+inline void FrameVsFloor(benchmark::State& state, const Target& target, SDL_Rect area, const std::string& frameName,
                          const std::function<void()>& beforeDraw = {}) {
-    platform::sdl::SceneRenderer scene(renderer);
-    scene.Draw(area);  // fills the text caches
+    auto scene = MakeScene(target);
+    scene->Draw(area);  // fills the caches
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
     double floor = 0, frame = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        ClearAndPresent(renderer);
+        ClearAndPresent(target);
         auto t1 = Clock::now();
         if (beforeDraw) beforeDraw();
-        scene.Draw(area);
-        SDL_RenderPresent(renderer);
+        scene->Draw(area);
+        Present(target);
         auto t2 = Clock::now();
         floor += seconds(t0, t1);
         frame += seconds(t1, t2);
@@ -57,7 +79,8 @@ inline void FrameVsFloor(benchmark::State& state, SDL_Renderer* renderer, SDL_Re
     state.counters["floor_ms"] = 1000 * floor / n;
     state.counters[frameName + "_ms"] = 1000 * frame / n;
     state.counters["ratio"] = frame / floor;
-    state.counters["batches"] = static_cast<double>(scene.batchCount());
+    state.counters["batches"] = static_cast<double>(scene->batchCount());
+    if (const auto* raster = scene->raster()) state.counters["cache_MB"] = raster->cachedBytes() / 1048576.0;
 }
 
 }  // namespace benchsupport

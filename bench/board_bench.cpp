@@ -5,8 +5,8 @@
 // compares like with like. The second run draws every card with the plain
 // face, which shows what the textured card faces cost.
 //
-// SDL's software renderer draws into a 1080 x 1920 surface, so no display is
-// needed; that is also the renderer the window falls back to without a GPU.
+// Our rasteriser draws into a 1080 x 1920 surface, so no display is needed;
+// that is also what the window draws with without a graphics device.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -85,7 +85,7 @@ struct Board {
 void BoardVsFloor(benchmark::State& state, bool plainFaces) {
     Board board(plainFaces);
     benchsupport::SoftwareTarget sw(W, H);
-    benchsupport::FrameVsFloor(state, sw.renderer, {0, 0, W, H}, "board");
+    benchsupport::FrameVsFloor(state, sw.target(), {0, 0, W, H}, "board");
 }
 
 void BM_SoftwareMidGameBoardVsFloor(benchmark::State& state) { BoardVsFloor(state, false); }

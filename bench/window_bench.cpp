@@ -2,9 +2,10 @@
 // and shadows against a frame that only clears and presents, the CPU an idle
 // window uses, and the peak memory of it all.
 //
-// The frames are drawn by SDL's software renderer into a surface, which needs
-// no display. With a display (DISPLAY set) the same frames are also drawn by
-// the window's own renderer. The idle loop runs the real window loop: on X11
+// The frames are drawn by our rasteriser into a surface, which needs no
+// display. With a display (DISPLAY set) the same frames are also drawn by the
+// window's own renderer: our rasteriser into the window's surface without a
+// graphics device, SDL's GPU renderer with one. The idle loop runs the real window loop: on X11
 // when there is a display, else on SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/FrameVsFloor.h"
 #include "engine/Screen.h"
@@ -67,36 +69,55 @@ void BuildCards() {
 using benchsupport::ClearAndPresent;
 using Software = benchsupport::SoftwareTarget;
 
-void RunFrameVsFloor(benchmark::State& state, SDL_Renderer* renderer, SDL_Rect area) {
+void RunFrameVsFloor(benchmark::State& state, const benchsupport::Target& target, SDL_Rect area) {
     BuildCards();
-    benchsupport::FrameVsFloor(state, renderer, area, "cards", [] { engine::World::Get().Tick(1.0 / 60); });
+    benchsupport::FrameVsFloor(state, target, area, "cards", [] { engine::World::Get().Tick(1.0 / 60); });
     engine::World::Get().Clear();
 }
 
 void BM_SoftwareClearAndPresent(benchmark::State& state) {
     Software sw(W, H);
-    for (auto _ : state) ClearAndPresent(sw.renderer);
+    for (auto _ : state) ClearAndPresent(sw.target());
 }
 BENCHMARK(BM_SoftwareClearAndPresent)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareFortyCards(benchmark::State& state) {
     Software sw(W, H);
     BuildCards();
-    platform::sdl::SceneRenderer scene(sw.renderer);
+    platform::sdl::SceneRenderer scene(sw.surface);
     for (auto _ : state) {
         engine::World::Get().Tick(1.0 / 60);
         scene.Draw({0, 0, W, H});
-        SDL_RenderPresent(sw.renderer);
     }
     engine::World::Get().Clear();
 }
 BENCHMARK(BM_SoftwareFortyCards)->Unit(benchmark::kMillisecond);
 
+// The worst case for the rasteriser's sprite cache: every card grows a
+// little every frame, as in a scale animation, so every textured piece is
+// resampled every frame.
+void BM_SoftwareFortyCardsAllResizing(benchmark::State& state) {
+    Software sw(W, H);
+    BuildCards();
+    std::vector<SceneObject*> cards;
+    for (auto& child : engine::World::Get().RootsInDrawOrder().front()->children())
+        if (child->name() == "Card") cards.push_back(child.get());
+    auto target = sw.target();
+    int step = 0;
+    benchsupport::FrameVsFloor(state, target, {0, 0, W, H}, "cards", [&] {
+        ++step;
+        for (SceneObject* card : cards) card->sizeDelta = {150.0f + step % 30, 150.0f + step % 30};
+        engine::World::Get().Tick(1.0 / 60);
+    });
+    engine::World::Get().Clear();
+}
+BENCHMARK(BM_SoftwareFortyCardsAllResizing)->Unit(benchmark::kMillisecond);
+
 // Collecting the draw list alone: what an idle check costs.
 void BM_BuildFortyCards(benchmark::State& state) {
     Software sw(W, H);
     BuildCards();
-    platform::sdl::SceneRenderer scene(sw.renderer);
+    platform::sdl::SceneRenderer scene(sw.surface);
     for (auto _ : state) {
         scene.Build({0, 0, W, H});
         benchmark::DoNotOptimize(scene.signature());
@@ -108,7 +129,7 @@ BENCHMARK(BM_BuildFortyCards)->Unit(benchmark::kMicrosecond);
 
 void BM_SoftwareFrameVsFloor(benchmark::State& state) {
     Software sw(W, H);
-    RunFrameVsFloor(state, sw.renderer, {0, 0, W, H});
+    RunFrameVsFloor(state, sw.target(), {0, 0, W, H});
 }
 BENCHMARK(BM_SoftwareFrameVsFloor)->Unit(benchmark::kMillisecond);
 
@@ -130,10 +151,12 @@ void BM_WindowFrameVsFloor(benchmark::State& state) {
     SDL_Rect area = window.area();
     state.counters["area_w"] = area.w;
     state.counters["area_h"] = area.h;
-    RunFrameVsFloor(state, window.renderer(), area);
+    RunFrameVsFloor(state, {window.renderer(), window.surface(), window.window()}, area);
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(window.renderer(), &info);
-    state.SetLabel(info.name);
+    if (window.renderer() && SDL_GetRendererInfo(window.renderer(), &info) == 0)
+        state.SetLabel(info.name);
+    else
+        state.SetLabel("our rasteriser");
 }
 BENCHMARK(BM_WindowFrameVsFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -172,12 +172,33 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
     if (SDL_QueryTexture(atlas_, &atlasFormat_, nullptr, nullptr, nullptr) != 0) textTop_ = 0;
+    atlasPicture_.texture = atlas_;
+}
+
+SceneRenderer::SceneRenderer(SDL_Surface* target)
+    : raster_(std::make_unique<SoftwareRaster>()), target_(target) {
+    SDL_Surface* straight = SpriteAtlas::CreateSurface();
+    atlasSurface_ = SoftwareRaster::MakeSource(straight);
+    if (straight) SDL_FreeSurface(straight);
+    if (!atlasSurface_) {
+        engine::Log::Error(std::string("The sprite atlas can't be made: ") + SDL_GetError());
+        return;
+    }
+    atlasHeight_ = atlasSurface_->h;
+    atlasPicture_ = {nullptr, atlasSurface_, nextPictureId_++};
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [key, t] : textTextures_)
-        if (t.texture && !t.packed) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : textTextures_) FreeText(t);
     if (atlas_) SDL_DestroyTexture(atlas_);
+    if (atlasSurface_) SDL_FreeSurface(atlasSurface_);
+}
+
+void SceneRenderer::FreeText(TextTexture& t) {
+    if (t.picture.texture && !t.packed) SDL_DestroyTexture(t.picture.texture);
+    if (t.surface) SDL_FreeSurface(t.surface);
+    t.picture = {};
+    t.surface = nullptr;
 }
 
 SDL_FPoint SceneRenderer::ToTarget(Vector2 w) const {
@@ -197,6 +218,8 @@ void SceneRenderer::Build(SDL_Rect area) {
     indices_.clear();
     batches_.clear();
     clips_.clear();
+    clipIds_.clear();
+    if (raster_) raster_->Begin(area_, background);
     signature_ = Mix(FNV_OFFSET, &area_, sizeof area_);
     signature_ = Mix(signature_, &background, sizeof background);
     for (SceneObject* root : engine::World::Get().RootsInDrawOrder()) Visit(root);
@@ -205,6 +228,10 @@ void SceneRenderer::Build(SDL_Rect area) {
 }
 
 void SceneRenderer::Render() {
+    if (raster_) {
+        raster_->Finish(target_);
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     // Skip clearing what the first opaque rect paints over anyway.
@@ -299,10 +326,19 @@ void SceneRenderer::Visit(SceneObject* o) {
         if (!clips_.empty()) ClipPolygon(shape, clips_.back(), scratchA_);
         // An empty mask hides every child; a degenerate polygon does the same.
         if (shape.empty()) return;
+        if (raster_) {
+            std::vector<SoftwareRaster::Point> points;
+            for (const SDL_Vertex& v : shape) points.push_back({v.position.x, v.position.y});
+            clipIds_.push_back(raster_->AddClip(points.data(), points.size()));
+            signature_ = Mix(signature_, points.data(), points.size() * sizeof(SoftwareRaster::Point));
+        }
         clips_.push_back(std::move(shape));
     }
     for (auto& child : o->children()) Visit(child.get());
-    if (masking) clips_.pop_back();
+    if (masking) {
+        clips_.pop_back();
+        if (raster_) clipIds_.pop_back();
+    }
 }
 
 SceneRenderer::Polygon SceneRenderer::MaskShape(const SceneObject& o, const Affine& m) const {
@@ -368,7 +404,8 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
     // Texture v runs downwards, local y upwards: a rect's bottom samples v1.
     // Flat areas (plain images, the middle cross of a rounded one) need no
     // texture: untextured rects are much cheaper for the software renderer.
-    auto drawCropped = [&](Rect part, float u0, float v0, float u1, float v1, SDL_Texture* texture) {
+    const Picture flat;
+    auto drawCropped = [&](Rect part, float u0, float v0, float u1, float v1, const Picture& picture) {
         float x0 = std::max(part.x, fill.x), x1 = std::min(part.xMax(), fill.xMax());
         float y0 = std::max(part.y, fill.y), y1 = std::min(part.yMax(), fill.yMax());
         if (x1 <= x0 || y1 <= y0) return;
@@ -376,7 +413,7 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
         auto v = [&](float y) { return v0 + (v1 - v0) * (y - part.y) / part.height; };
         auto piece = [&](float px0, float py0, float px1, float py1) {
             if (px1 > px0 && py1 > py0)
-                Quad(m, offset, {px0, py0, px1 - px0, py1 - py0}, u(px0), v(py0), u(px1), v(py1), c, texture);
+                Quad(m, offset, {px0, py0, px1 - px0, py1 - py0}, u(px0), v(py0), u(px1), v(py1), c, picture);
         };
         if (!hidden || hidden->x >= x1 || hidden->xMax() <= x0 || hidden->y >= y1 || hidden->yMax() <= y0) {
             piece(x0, y0, x1, y1);
@@ -391,9 +428,9 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
     };
 
     if (kind == SpriteKind::Plain) {
-        drawCropped(fill, uv.u0, uv.v1, uv.u1, uv.v0, nullptr);
+        drawCropped(fill, uv.u0, uv.v1, uv.u1, uv.v0, flat);
     } else if (kind == SpriteKind::Circle || IsCardFace(kind)) {
-        drawCropped(r, uv.u0, uv.v1, uv.u1, uv.v0, atlas_);
+        drawCropped(r, uv.u0, uv.v1, uv.u1, uv.v0, atlasPicture_);
     } else {
         float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));
         float bu = (uv.u1 - uv.u0) * SpriteAtlas::ROUNDED_BORDER, bv = (uv.v1 - uv.v0) * SpriteAtlas::ROUNDED_BORDER;
@@ -405,13 +442,13 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
             for (int i = 0; i < 3; ++i) {
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
                 drawCropped({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i], vs[j], us[i + 1],
-                            vs[j + 1], i == 1 || j == 1 ? nullptr : atlas_);
+                            vs[j + 1], i == 1 || j == 1 ? flat : atlasPicture_);
             }
     }
 }
 
 void SceneRenderer::Quad(const Affine& m, Vector2 offset, Rect r, float u0, float v0, float u1, float v1,
-                         SDL_Color color, SDL_Texture* texture) {
+                         SDL_Color color, const Picture& picture) {
     auto at = [&](float x, float y, float u, float v) {
         return SDL_Vertex{ToTarget(m.Apply({x + offset.x, y + offset.y})), color, {u, v}};
     };
@@ -421,10 +458,10 @@ void SceneRenderer::Quad(const Affine& m, Vector2 offset, Rect r, float u0, floa
     poly.push_back(at(r.x, r.yMax(), u0, v1));
     poly.push_back(at(r.xMax(), r.yMax(), u1, v1));
     poly.push_back(at(r.xMax(), r.y, u1, v0));
-    Emit(poly, texture);
+    Emit(poly, picture);
 }
 
-void SceneRenderer::Emit(Polygon& poly, SDL_Texture* texture) {
+void SceneRenderer::Emit(Polygon& poly, Picture picture) {
     float minX = poly[0].position.x, maxX = minX, minY = poly[0].position.y, maxY = minY;
     for (auto& v : poly) {
         minX = std::min(minX, v.position.x);
@@ -433,6 +470,11 @@ void SceneRenderer::Emit(Polygon& poly, SDL_Texture* texture) {
         maxY = std::max(maxY, v.position.y);
     }
     if (maxX <= area_.x || minX >= area_.x + area_.w || maxY <= area_.y || minY >= area_.y + area_.h) return;
+    if (raster_) {
+        EmitRaster(poly, picture);
+        return;
+    }
+    SDL_Texture* texture = picture.texture;
     if (!clips_.empty()) {
         const Polygon& clip = clips_.back();
         bool inside = true;
@@ -480,6 +522,47 @@ void SceneRenderer::Emit(Polygon& poly, SDL_Texture* texture) {
     batches_.back().count = static_cast<int>(indices_.size()) - batches_.back().first;
 }
 
+void SceneRenderer::EmitRaster(const Polygon& q, const Picture& picture) {
+    const int clip = clipIds_.empty() ? -1 : clipIds_.back();
+    const std::uint64_t id = picture.id;
+    signature_ = Mix(signature_, q.data(), q.size() * sizeof(SDL_Vertex));
+    signature_ = Mix(signature_, &id, sizeof id);
+    signature_ = Mix(signature_, &clip, sizeof clip);
+    const SDL_Color c = q[0].color;
+    const SDL_Surface* s = picture.surface;
+    const float tw = s ? float(s->w) : 1, th = s ? float(s->h) : 1;
+    // Corners run (min x, max y), (min x, min y), (max x, min y), (max x, max y)
+    // for an upright rect: local y runs up, target y down.
+    auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+    const bool upright = same(q[0].position.x, q[1].position.x) && same(q[2].position.x, q[3].position.x) &&
+                         same(q[1].position.y, q[2].position.y) && same(q[0].position.y, q[3].position.y);
+    if (upright) {
+        // Whole pixels, as on a GPU: neighbouring slices share their edges exactly.
+        const int left = q[0].position.x <= q[2].position.x ? 0 : 2;
+        const int top = q[1].position.y <= q[0].position.y ? 1 : 0;
+        const int x0 = static_cast<int>(std::lround(q[left].position.x));
+        const int x1 = static_cast<int>(std::lround(q[2 - left].position.x));
+        const int y0 = static_cast<int>(std::lround(q[top].position.y));
+        const int y1 = static_cast<int>(std::lround(q[1 - top].position.y));
+        if (x1 <= x0 || y1 <= y0) return;
+        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        if (!s) {
+            raster_->Fill(r, c, clip);
+            return;
+        }
+        const int right = 2 - left, bottom = 1 - top;
+        raster_->Image(r, {s, id}, q[left].tex_coord.x * tw, q[top].tex_coord.y * th, q[right].tex_coord.x * tw,
+                       q[bottom].tex_coord.y * th, c, clip);
+        return;
+    }
+    SoftwareRaster::Point corners[4], texture[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = {q[i].position.x, q[i].position.y};
+        texture[i] = {q[i].tex_coord.x * tw, q[i].tex_coord.y * th};
+    }
+    raster_->Quad(corners, texture, {s, id}, c, clip);
+}
+
 // --- text ---------------------------------------------------------------------------
 
 void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, const Affine& m, Vector2 offset,
@@ -491,7 +574,7 @@ void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, con
     const TextLayout& layout = LayoutText(o, text, scale);
     for (const TextPiece& piece : layout.pieces) {
         const TextTexture* tex = TextTextureFor(piece);
-        if (!tex || !tex->texture) continue;
+        if (!tex || tex->picture.flat()) continue;
         Color c = color;
         if (piece.hasColor && !shadow) c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a};
         signature_ = Mix(signature_, piece.text.data(), piece.text.size());
@@ -516,7 +599,7 @@ void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, con
             u0 = float(g.x) / SpriteAtlas::WIDTH, u1 = float(g.x + g.w) / SpriteAtlas::WIDTH;
             v0 = float(g.y + g.h) / atlasHeight_, v1 = float(g.y) / atlasHeight_;
         }
-        Quad(m, offset, local, u0, v0, u1, v1, ToSdl(c), tex->texture);
+        Quad(m, offset, local, u0, v0, u1, v1, ToSdl(c), tex->picture);
     }
 }
 
@@ -663,22 +746,30 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const TextPiece&
     // White glyphs, tinted per vertex, so one texture serves every colour.
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
+    if (raster_) {
+        entry.surface = SoftwareRaster::MakeSource(s);
+        SDL_FreeSurface(s);
+        if (!entry.surface) return nullptr;
+        entry.picture = {nullptr, entry.surface, nextPictureId_++};
+        entry.region = {0, 0, entry.surface->w, entry.surface->h};
+        return &entry;
+    }
     SDL_Rect region{0, 0, s->w, s->h};
     if (textTop_ > 0 && PackText(s->w, s->h, region)) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, atlasFormat_, 0);
         if (converted && SDL_UpdateTexture(atlas_, &region, converted->pixels, converted->pitch) == 0) {
-            entry.texture = atlas_;
+            entry.picture.texture = atlas_;
             entry.region = region;
             entry.packed = true;
         }
         SDL_FreeSurface(converted);
     }
     if (!entry.packed) {
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        entry.picture.texture = SDL_CreateTextureFromSurface(renderer_, s);
         entry.region = {0, 0, s->w, s->h};
-        if (entry.texture) {
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        if (entry.picture.texture) {
+            SDL_SetTextureBlendMode(entry.picture.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.picture.texture, SDL_ScaleModeLinear);
         }
     }
     SDL_FreeSurface(s);
@@ -713,8 +804,7 @@ void SceneRenderer::ClearTextArea() {
     for (auto& [key, t] : textTextures_) stale = stale || (t.packed && t.lastUsed + 1 < build_);
     if (!stale) return;
     shelves_.clear();
-    for (auto& [key, t] : textTextures_)
-        if (t.texture && !t.packed) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : textTextures_) FreeText(t);
     textTextures_.clear();
     const int rows = atlasHeight_ - textTop_;
     SDL_Surface* blank = SDL_CreateRGBSurfaceWithFormat(0, SpriteAtlas::WIDTH, rows, 32, atlasFormat_);
@@ -736,7 +826,7 @@ void SceneRenderer::EvictUnused() {
         it = build_ - it->second.lastUsed > KEEP ? layouts_.erase(it) : std::next(it);
     for (auto it = textTextures_.begin(); it != textTextures_.end();) {
         if (build_ - it->second.lastUsed > KEEP) {
-            if (it->second.texture && !it->second.packed) SDL_DestroyTexture(it->second.texture);
+            FreeText(it->second);
             it = textTextures_.erase(it);
         } else {
             ++it;

@@ -1,18 +1,21 @@
 #pragma once
-// Draws the world's scene graph through an SDL renderer: roots in drawing
-// order, children depth-first in order, inactive objects skipped. Images,
-// texts, drop shadows and masks become one list of textured triangles, in
-// target pixels, batched by texture; the same code serves the window and the
-// software renderer behind screenshots.
+// Draws the world's scene graph: roots in drawing order, children
+// depth-first in order, inactive objects skipped. Images, texts, drop
+// shadows and masks become textured pieces in target pixels. Given an SDL
+// renderer (a GPU), they are one list of triangles batched by texture; given
+// a surface, our own rasteriser draws them, which serves screenshots and a
+// window on a machine without a graphics device.
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
+#include "platform/sdl/SoftwareRaster.h"
 
 namespace engine {
 class Image;
@@ -24,6 +27,8 @@ namespace platform::sdl {
 class SceneRenderer {
 public:
     explicit SceneRenderer(SDL_Renderer* renderer);
+    // Draws into a 32-bit surface with our own rasteriser.
+    explicit SceneRenderer(SDL_Surface* target);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -38,16 +43,29 @@ public:
     void Render();
     // Build and Render in one.
     void Draw(SDL_Rect area);
+    // The surface drawn into, for a renderer made with one (a window's
+    // surface changes when the window is resized).
+    void SetTarget(SDL_Surface* target) { target_ = target; }
 
     // Drawn behind everything inside the game area.
     SDL_Color background{24, 24, 28, 255};
 
     std::size_t vertexCount() const { return verts_.size(); }
-    std::size_t batchCount() const { return batches_.size(); }
+    // Draw calls on a GPU; pieces for the rasteriser.
+    std::size_t batchCount() const { return raster_ ? raster_->pieceCount() : batches_.size(); }
+    const SoftwareRaster* raster() const { return raster_.get(); }
 
 private:
     using Affine = engine::SceneObject::Affine;
     using Polygon = std::vector<SDL_Vertex>;
+    // What a piece samples: a texture on a GPU, a premultiplied surface for
+    // the rasteriser; neither for a flat piece.
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        const SDL_Surface* surface = nullptr;
+        std::uint64_t id = 0;
+        bool flat() const { return !texture && !surface; }
+    };
     // Triangles of one texture, or one opaque flat rect: the software
     // renderer fills those without blending, many times faster.
     struct Batch {
@@ -71,7 +89,8 @@ private:
     };
     // A rendered text piece: its own texture, or a region packed into the atlas.
     struct TextTexture {
-        SDL_Texture* texture = nullptr;
+        Picture picture;
+        SDL_Surface* surface = nullptr;  // owned, for the rasteriser
         SDL_Rect region{0, 0, 0, 0};  // in the texture's pixels
         bool packed = false;
         std::uint64_t lastUsed = 0;
@@ -95,16 +114,25 @@ private:
     void ClearTextArea();
     // A local axis-aligned quad with its texture region (u, v at the quad's min and max corners).
     void Quad(const Affine& m, engine::Vector2 offset, engine::Rect r, float u0, float v0, float u1, float v1,
-              SDL_Color color, SDL_Texture* texture);
-    void Emit(Polygon& poly, SDL_Texture* texture);
+              SDL_Color color, const Picture& picture);
+    void Emit(Polygon& poly, Picture picture);
+    void EmitRaster(const Polygon& poly, const Picture& picture);
+    void FreeText(TextTexture& t);
     Polygon MaskShape(const engine::SceneObject& o, const Affine& m) const;
     SDL_FPoint ToTarget(engine::Vector2 world) const;
     void EvictUnused();
     void FillOpaque(const SDL_FRect& r);
 
-    SDL_Renderer* renderer_;
-    bool software_ = false;
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;  // an SDL software renderer
     SDL_Texture* atlas_ = nullptr;
+    Picture atlasPicture_;
+    // The rasteriser's target, atlas and clip stack.
+    std::unique_ptr<SoftwareRaster> raster_;
+    SDL_Surface* target_ = nullptr;
+    SDL_Surface* atlasSurface_ = nullptr;
+    std::vector<int> clipIds_;
+    std::uint64_t nextPictureId_ = 1;
     // On a GPU the atlas is taller than the sprite sheet and texts are packed
     // below the sprites, so they join the sprites' draw calls.
     int atlasHeight_ = 0;

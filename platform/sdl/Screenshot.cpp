@@ -9,17 +9,8 @@
 namespace platform::sdl {
 
 bool RenderWorld(SDL_Surface* target) {
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    if (!renderer) {
-        engine::Log::Error(std::string("Screenshot: no software renderer: ") + SDL_GetError());
-        return false;
-    }
-    {
-        SceneRenderer scene(renderer);
-        scene.Draw({0, 0, target->w, target->h});
-        SDL_RenderPresent(renderer);
-    }
-    SDL_DestroyRenderer(renderer);
+    SceneRenderer scene(target);
+    scene.Draw({0, 0, target->w, target->h});
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Pictures of the world without a display: SDL's software renderer draws
-// into a plain surface, which can be written as a PNG.
+// Pictures of the world without a display: our rasteriser draws into a
+// plain surface, which can be written as a PNG.
 #include <SDL.h>
 
 #include <string>

@@ -43,8 +43,9 @@ SdlPlatform::~SdlPlatform() { Close(); }
 
 namespace {
 // Without a graphics device SDL's OpenGL renderer runs on Mesa's CPU
-// rasteriser, which maps some 60 MB of code for no gain at window sizes over
-// SDL's own software renderer. DYEWORKS_RENDERER=gpu or software decides.
+// rasteriser, which maps some 60 MB of code and is slower than our own
+// rasteriser drawing into the window's surface. DYEWORKS_RENDERER=gpu or
+// software decides.
 bool PreferSoftwareRenderer() {
     if (const char* choice = SDL_getenv("DYEWORKS_RENDERER")) return std::string(choice) == "software";
     std::error_code ec;
@@ -71,7 +72,7 @@ bool SdlPlatform::Open(int width, int height) {
         return false;
     }
     const bool software = PreferSoftwareRenderer();
-    // The software renderer then draws straight into the window's own pixels.
+    // Our rasteriser then draws straight into the window's own pixels.
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow("Dyeworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -82,13 +83,17 @@ bool SdlPlatform::Open(int width, int height) {
     }
     SDL_SetWindowMinimumSize(window_, 135, 240);
     if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        error_ = SDL_GetError();
-        Close();
-        return false;
+    if (renderer_) {
+        scene_ = std::make_unique<SceneRenderer>(renderer_);
+    } else {
+        surface_ = SDL_GetWindowSurface(window_);
+        if (!surface_) {
+            error_ = SDL_GetError();
+            Close();
+            return false;
+        }
+        scene_ = std::make_unique<SceneRenderer>(surface_);
     }
-    scene_ = std::make_unique<SceneRenderer>(renderer_);
     engine::PlatformInfo::SetPlatformName("Linux");
     FontLibrary::Get().Available();  // says once, up front, when texts can't be drawn
     audio_.Open();
@@ -103,13 +108,22 @@ void SdlPlatform::Close() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
+    surface_ = nullptr;
     window_ = nullptr;
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoInit_ = false;
 }
 
 void SdlPlatform::UpdateArea() {
-    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    if (renderer_) {
+        SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    } else {
+        // A resized window has a new surface.
+        surface_ = SDL_GetWindowSurface(window_);
+        if (scene_) scene_->SetTarget(surface_);
+        outputW_ = surface_ ? surface_->w : 0;
+        outputH_ = surface_ ? surface_->h : 0;
+    }
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     area_ = LetterboxArea(outputW_, outputH_);
     engine::Screen::SetSize(area_.w, area_.h);
@@ -213,6 +227,13 @@ void SdlPlatform::Run(double seconds) {
         if (seconds > 0 && (SDL_GetPerformanceCounter() - start) / freq >= seconds) break;
 }
 
+void SdlPlatform::Present() {
+    if (renderer_)
+        SDL_RenderPresent(renderer_);
+    else if (surface_)
+        SDL_UpdateWindowSurface(window_);
+}
+
 bool SdlPlatform::RunFrame() {
     if (!window_) return false;
     ++loopPasses_;
@@ -237,7 +258,7 @@ bool SdlPlatform::RunFrame() {
     const double frame = 1.0 / std::max(1, engine::Time::targetFrameRate());
     if (changed) {
         scene_->Render();
-        SDL_RenderPresent(renderer_);  // waits for the vertical blank
+        Present();  // a GPU renderer waits for the vertical blank
         ++framesDrawn_;
         lastSignature_ = scene_->signature();
         forceRedraw_ = false;

@@ -39,7 +39,13 @@ public:
     bool RunFrame();
     void RequestQuit() { quit_ = true; }
 
+    // A GPU renderer, or null when our rasteriser draws into the window's surface.
     SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    // The window's surface our rasteriser draws into, when there's no GPU renderer.
+    SDL_Surface* surface() const { return surface_; }
+    // Shows what was drawn.
+    void Present();
     SceneRenderer* scene() const { return scene_.get(); }
     SDL_Rect area() const { return area_; }
 
@@ -56,6 +62,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // owned by the window
     std::unique_ptr<SceneRenderer> scene_;
     AudioDevice audio_;
     std::string error_;

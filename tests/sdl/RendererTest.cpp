@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/UI.h"
@@ -218,20 +219,25 @@ TEST_F(RendererTest, HiddenThingsDrawNothing) {
 TEST_F(RendererTest, TheSignatureChangesOnlyWithThePicture) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    {
-        platform::sdl::SceneRenderer scene(renderer);
-        SceneObject* card = Place(MakeImage("Card", nullptr, "rounded", RED), {100, 100}, {50, 50});
-        scene.Build({0, 0, SIZE, SIZE});
-        auto first = scene.signature();
-        scene.Build({0, 0, SIZE, SIZE});
-        EXPECT_EQ(scene.signature(), first);
+    SceneObject* card = Place(MakeImage("Card", nullptr, "rounded", RED), {100, 100}, {50, 50});
+    // Both ways of drawing: triangles through an SDL renderer, and our rasteriser.
+    for (bool raster : {false, true}) {
+        SCOPED_TRACE(raster ? "rasteriser" : "SDL renderer");
+        auto scene = raster ? std::make_unique<platform::sdl::SceneRenderer>(target)
+                            : std::make_unique<platform::sdl::SceneRenderer>(renderer);
+        card->anchoredPosition = {100, 100};
+        card->GetComponent<Image>()->color = RED;
+        scene->Build({0, 0, SIZE, SIZE});
+        auto first = scene->signature();
+        scene->Build({0, 0, SIZE, SIZE});
+        EXPECT_EQ(scene->signature(), first);
         card->anchoredPosition = {101, 100};
-        scene.Build({0, 0, SIZE, SIZE});
-        EXPECT_NE(scene.signature(), first);
+        scene->Build({0, 0, SIZE, SIZE});
+        EXPECT_NE(scene->signature(), first);
         card->anchoredPosition = {100, 100};
         card->GetComponent<Image>()->color = BLUE;
-        scene.Build({0, 0, SIZE, SIZE});
-        EXPECT_NE(scene.signature(), first);
+        scene->Build({0, 0, SIZE, SIZE});
+        EXPECT_NE(scene->signature(), first);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);

@@ -1,0 +1,631 @@
+#include "platform/sdl/SoftwareRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr std::uint32_t LOW = 0x00FF00FFu;
+// Occluders smaller than this save less than they cost to test.
+constexpr int MIN_OCCLUDER_PIXELS = 256;
+// Larger textured rects are sampled per pixel instead of cached.
+constexpr long long MAX_SPRITE_PIXELS = 4ll << 20;
+constexpr int MAX_SPRITE_SIDE = 16384;  // runs keep 16-bit columns
+
+// All four channels times f / 255, rounded.
+inline std::uint32_t Scale(std::uint32_t p, std::uint32_t f) {
+    std::uint32_t rb = (p & LOW) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & LOW)) >> 8) & LOW;
+    std::uint32_t ag = ((p >> 8) & LOW) * f + 0x00800080u;
+    ag = (ag + ((ag >> 8) & LOW)) & ~LOW;
+    return rb | ag;
+}
+
+// Premultiplied `src` over `dst`.
+inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) { return src + Scale(dst, 255 - (src >> 24)); }
+
+// a + (b - a) * f / 256 on every channel, f in 0..256.
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    const std::uint32_t g = 256 - f;
+    std::uint32_t rb = (((a & LOW) * g + (b & LOW) * f) >> 8) & LOW;
+    std::uint32_t ag = (((a >> 8) & LOW) * g + ((b >> 8) & LOW) * f) & ~LOW;
+    return rb | ag;
+}
+
+inline std::uint32_t Premultiplied(SDL_Color c) {
+    auto mul = [&](Uint8 v) { return (std::uint32_t(v) * c.a + 127) / 255; };
+    return std::uint32_t(c.a) << 24 | mul(c.r) << 16 | mul(c.g) << 8 | mul(c.b);
+}
+
+// A premultiplied texel tinted by an opaque colour (r, g, b packed as 0x00RRGGBB).
+inline std::uint32_t Tint(std::uint32_t p, std::uint32_t rgb) {
+    if (rgb == 0xFFFFFFu) return p;
+    auto ch = [&](int shift) {
+        return ((p >> shift & 0xFF) * (rgb >> shift & 0xFF) + 127) / 255 << shift;
+    };
+    return (p & 0xFF000000u) | ch(16) | ch(8) | ch(0);
+}
+
+// One colour over n pixels. Long rows go through streaming stores, whole
+// 64-byte lines at a time: they skip reading the lines first, which is most
+// of what a large fill costs.
+constexpr bool STREAM = false;
+inline void FillRow(std::uint32_t* p, int n, std::uint32_t c) {
+#if defined(__SSE2__)
+    constexpr int LINE = 16;  // pixels
+    if (STREAM && n >= 4 * LINE) {
+        const int head = static_cast<int>((LINE - (reinterpret_cast<std::uintptr_t>(p) / 4) % LINE) % LINE);
+        if (reinterpret_cast<std::uintptr_t>(p) % 4 == 0) {
+            std::fill(p, p + head, c);
+            p += head, n -= head;
+            const __m128i v = _mm_set1_epi32(static_cast<int>(c));
+            for (; n >= LINE; p += LINE, n -= LINE) {
+                auto* q = reinterpret_cast<__m128i*>(p);
+                _mm_stream_si128(q, v);
+                _mm_stream_si128(q + 1, v);
+                _mm_stream_si128(q + 2, v);
+                _mm_stream_si128(q + 3, v);
+            }
+        }
+    }
+#endif
+    std::fill(p, p + n, c);
+}
+
+// Streamed stores must land before anything reads the pixels.
+inline void FinishStores() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+// The pixels of row y whose centres lie inside a convex polygon.
+std::pair<int, int> PolygonSpan(const SoftwareRaster::Point* p, std::size_t n, int y) {
+    const float yc = y + 0.5f;
+    float lo = 1e30f, hi = -1e30f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = p[i];
+        const auto& b = p[(i + 1) % n];
+        if ((a.y <= yc) == (b.y <= yc)) continue;
+        float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    if (lo > hi) return {0, 0};
+    return {static_cast<int>(std::ceil(lo - 0.5f)), static_cast<int>(std::ceil(hi - 0.5f))};
+}
+
+SDL_Rect Bounds(const SoftwareRaster::Point* p, std::size_t n) {
+    float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+    for (std::size_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+    }
+    // Generous by a pixel: spans decide exactly.
+    const float big = 1e8f;
+    x0 = std::clamp(x0, -big, big), x1 = std::clamp(x1, -big, big);
+    y0 = std::clamp(y0, -big, big), y1 = std::clamp(y1, -big, big);
+    int ix = static_cast<int>(std::floor(x0)) - 1, iy = static_cast<int>(std::floor(y0)) - 1;
+    return {ix, iy, static_cast<int>(std::ceil(x1)) + 1 - ix, static_cast<int>(std::ceil(y1)) + 1 - iy};
+}
+
+// A premultiplied texel, clamped to `r`.
+inline std::uint32_t Texel(const SDL_Surface* s, const SDL_Rect& r, int x, int y) {
+    x = std::clamp(x, r.x, r.x + r.w - 1);
+    y = std::clamp(y, r.y, r.y + r.h - 1);
+    return static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+
+// Bilinear sample at a continuous point (texel i covers [i, i + 1)).
+inline std::uint32_t Sample(const SDL_Surface* s, const SDL_Rect& r, float u, float v) {
+    u -= 0.5f, v -= 0.5f;
+    const float fu = std::floor(u), fv = std::floor(v);
+    const int x = static_cast<int>(fu), y = static_cast<int>(fv);
+    const auto wx = static_cast<std::uint32_t>((u - fu) * 256 + 0.5f);
+    const auto wy = static_cast<std::uint32_t>((v - fv) * 256 + 0.5f);
+    std::uint32_t top = Lerp(Texel(s, r, x, y), Texel(s, r, x + 1, y), wx);
+    std::uint32_t bottom = Lerp(Texel(s, r, x, y + 1), Texel(s, r, x + 1, y + 1), wx);
+    return Lerp(top, bottom, wy);
+}
+
+// The whole source pixels a texture range touches, inside the source.
+SDL_Rect TexelRect(const SDL_Surface* s, float u0, float v0, float u1, float v1) {
+    int x0 = static_cast<int>(std::floor(std::min(u0, u1) + 1e-3f));
+    int x1 = static_cast<int>(std::ceil(std::max(u0, u1) - 1e-3f));
+    int y0 = static_cast<int>(std::floor(std::min(v0, v1) + 1e-3f));
+    int y1 = static_cast<int>(std::ceil(std::max(v0, v1) - 1e-3f));
+    x0 = std::clamp(x0, 0, s->w - 1), y0 = std::clamp(y0, 0, s->h - 1);
+    x1 = std::clamp(x1, x0 + 1, s->w), y1 = std::clamp(y1, y0 + 1, s->h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+std::size_t SoftwareRaster::KeyHash::operator()(const Key& k) const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](std::uint64_t v) {
+        h = (h ^ v) * 1099511628211ull;
+        h ^= h >> 29;
+    };
+    auto bits = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return std::uint64_t(b);
+    };
+    mix(k.source);
+    mix(bits(k.u0) << 32 | bits(k.v0));
+    mix(bits(k.u1) << 32 | bits(k.v1));
+    mix(std::uint64_t(std::uint32_t(k.w)) << 32 | std::uint32_t(k.h));
+    mix(k.rgb);
+    return static_cast<std::size_t>(h);
+}
+
+SoftwareRaster::SoftwareRaster() = default;
+
+SoftwareRaster::~SoftwareRaster() {
+    if (scratch_) SDL_FreeSurface(scratch_);
+}
+
+SDL_Surface* SoftwareRaster::MakeSource(SDL_Surface* straight) {
+    if (!straight) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(straight, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!s) return nullptr;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            std::uint32_t p = row[x], a = p >> 24;
+            row[x] = (p & 0xFF000000u) | (Scale(p, a) & 0x00FFFFFFu);
+        }
+    }
+    return s;
+}
+
+void SoftwareRaster::Begin(SDL_Rect area, SDL_Color background) {
+    ++frame_;
+    Evict();
+    area_ = area;
+    background_ = background;
+    background_.a = 255;
+    items_.clear();
+    quads_.clear();
+    clips_.clear();
+}
+
+int SoftwareRaster::AddClip(const Point* points, std::size_t count) {
+    if (count < 3) return -1;
+    Clip clip;
+    clip.points.assign(points, points + count);
+    clip.bounds = Bounds(points, count);
+    clips_.push_back(std::move(clip));
+    return static_cast<int>(clips_.size()) - 1;
+}
+
+void SoftwareRaster::Fill(SDL_Rect r, SDL_Color color, int clip) {
+    if (Empty(r) || color.a == 0) return;
+    items_.push_back({Kind::Fill, clip, r, Premultiplied(color), color.a, nullptr, -1});
+}
+
+void SoftwareRaster::Image(SDL_Rect r, const Source& source, float uLeft, float vTop, float uRight, float vBottom,
+                           SDL_Color tint, int clip) {
+    if (Empty(r) || tint.a == 0 || !source.surface) return;
+    if (static_cast<long long>(r.w) * r.h > MAX_SPRITE_PIXELS || r.w > MAX_SPRITE_SIDE || r.h > MAX_SPRITE_SIDE) {
+        // Too big to keep: sampled per pixel, and only where it shows.
+        const Point corners[4] = {{float(r.x), float(r.y)},
+                                  {float(r.x), float(r.y + r.h)},
+                                  {float(r.x + r.w), float(r.y + r.h)},
+                                  {float(r.x + r.w), float(r.y)}};
+        const Point texture[4] = {{uLeft, vTop}, {uLeft, vBottom}, {uRight, vBottom}, {uRight, vTop}};
+        Quad(corners, texture, source, tint, clip);
+        return;
+    }
+    const std::uint32_t rgb = std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b;
+    Sprite* sprite = SpriteFor({source.id, uLeft, vTop, uRight, vBottom, r.w, r.h, rgb}, source);
+    if (sprite->runs.empty()) return;
+    items_.push_back({Kind::Image, clip, r, 0, tint.a, sprite, -1});
+}
+
+void SoftwareRaster::Quad(const Point corners[4], const Point texture[4], const Source& source, SDL_Color tint,
+                          int clip) {
+    if (tint.a == 0) return;
+    QuadData q{};
+    std::copy(corners, corners + 4, q.corners);
+    q.source = source.surface;
+    if (q.source) {
+        // The texture point is affine in the target point: solve it from three corners.
+        const float ax = corners[1].x - corners[0].x, ay = corners[1].y - corners[0].y;
+        const float bx = corners[3].x - corners[0].x, by = corners[3].y - corners[0].y;
+        const float det = ax * by - ay * bx;
+        if (std::abs(det) < 1e-6f) return;
+        // p - c0 = s * a + t * b
+        const float sx = by / det, sy = -bx / det, tx = -ay / det, ty = ax / det;
+        const float du1 = texture[1].x - texture[0].x, du3 = texture[3].x - texture[0].x;
+        const float dv1 = texture[1].y - texture[0].y, dv3 = texture[3].y - texture[0].y;
+        Affine& m = q.map;
+        m.ux = du1 * sx + du3 * tx;
+        m.uy = du1 * sy + du3 * ty;
+        m.u0 = texture[0].x - m.ux * corners[0].x - m.uy * corners[0].y;
+        m.vx = dv1 * sx + dv3 * tx;
+        m.vy = dv1 * sy + dv3 * ty;
+        m.v0 = texture[0].y - m.vx * corners[0].x - m.vy * corners[0].y;
+        float u0 = texture[0].x, u1 = u0, v0 = texture[0].y, v1 = v0;
+        for (int i = 1; i < 4; ++i) {
+            u0 = std::min(u0, texture[i].x), u1 = std::max(u1, texture[i].x);
+            v0 = std::min(v0, texture[i].y), v1 = std::max(v1, texture[i].y);
+        }
+        q.texels = TexelRect(q.source, u0, v0, u1, v1);
+    }
+    const std::uint32_t color = q.source ? (std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b)
+                                         : Premultiplied(tint);
+    quads_.push_back(q);
+    items_.push_back({Kind::Quad, clip, Bounds(corners, 4), color, tint.a, nullptr,
+                      static_cast<int>(quads_.size()) - 1});
+}
+
+// --- cached sprites ---------------------------------------------------------------
+
+SoftwareRaster::Sprite* SoftwareRaster::SpriteFor(const Key& key, const Source& source) {
+    auto it = sprites_.find(key);
+    if (it == sprites_.end()) {
+        auto sprite = std::make_unique<Sprite>();
+        Resample(*sprite, key, source.surface);
+        Classify(*sprite);
+        cachedBytes_ += sprite->px.size() * 4 + sprite->runs.size() * sizeof(Run) + sprite->rowRuns.size() * 4;
+        it = sprites_.emplace(key, std::move(sprite)).first;
+    }
+    it->second->lastUsed = frame_;
+    return it->second.get();
+}
+
+void SoftwareRaster::Resample(Sprite& s, const Key& k, const SDL_Surface* src) {
+    s.w = k.w, s.h = k.h;
+    s.px.resize(static_cast<std::size_t>(k.w) * k.h);
+    const SDL_Rect texels = TexelRect(src, k.u0, k.v0, k.u1, k.v1);
+    // Per column and per row: the texel pair and the weight between them.
+    struct Tap {
+        int a, b;
+        std::uint32_t f;
+    };
+    auto taps = [](int n, float from, float to, int lo, int count) {
+        std::vector<Tap> out(n);
+        for (int i = 0; i < n; ++i) {
+            float c = from + (i + 0.5f) * (to - from) / n - 0.5f;
+            c = std::clamp(c, float(lo), float(lo + count - 1));
+            float f = std::floor(c);
+            int a = static_cast<int>(f);
+            out[i] = {a, std::min(a + 1, lo + count - 1), static_cast<std::uint32_t>((c - f) * 256 + 0.5f)};
+        }
+        return out;
+    };
+    const std::vector<Tap> cols = taps(k.w, k.u0, k.u1, texels.x, texels.w);
+    const std::vector<Tap> rows = taps(k.h, k.v0, k.v1, texels.y, texels.h);
+    const int pitch = src->pitch / 4;
+    const auto* pixels = static_cast<const std::uint32_t*>(src->pixels);
+    for (int y = 0; y < k.h; ++y) {
+        const std::uint32_t* ra = pixels + rows[y].a * pitch;
+        const std::uint32_t* rb = pixels + rows[y].b * pitch;
+        std::uint32_t* out = s.px.data() + static_cast<std::size_t>(y) * k.w;
+        for (int x = 0; x < k.w; ++x) {
+            const Tap& c = cols[x];
+            std::uint32_t top = Lerp(ra[c.a], ra[c.b], c.f), bottom = Lerp(rb[c.a], rb[c.b], c.f);
+            out[x] = Tint(Lerp(top, bottom, rows[y].f), k.rgb);
+        }
+    }
+}
+
+void SoftwareRaster::Classify(Sprite& s) {
+    s.runs.clear();
+    s.rowRuns.assign(1, 0);
+    for (int y = 0; y < s.h; ++y) {
+        const std::uint32_t* row = s.px.data() + static_cast<std::size_t>(y) * s.w;
+        int x = 0;
+        while (x < s.w) {
+            const std::uint32_t a = row[x] >> 24;
+            int end = x + 1;
+            if (a == 0) {
+                while (end < s.w && (row[end] >> 24) == 0) ++end;
+            } else {
+                const bool opaque = a == 255;
+                while (end < s.w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque) ++end;
+                s.runs.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(end), opaque});
+            }
+            x = end;
+        }
+        s.rowRuns.push_back(static_cast<std::uint32_t>(s.runs.size()));
+    }
+    // Opaque rects for hiding what lies below: the widest band through the
+    // middle row, and the tallest one through the middle column.
+    s.coreCount = 0;
+    if (s.w < 8 || s.h < 8) return;
+    auto opaqueAround = [&](int y, int x) -> std::pair<int, int> {
+        for (std::uint32_t i = s.rowRuns[y]; i < s.rowRuns[y + 1]; ++i) {
+            const Run& r = s.runs[i];
+            if (r.opaque && r.x0 <= x && x < r.x1) return {r.x0, r.x1};
+        }
+        return {0, 0};
+    };
+    const int cx = s.w / 2, cy = s.h / 2;
+    const auto middle = opaqueAround(cy, cx);
+    if (middle.second <= middle.first) return;
+    // Rows that hold the whole middle span: the wide band.
+    int top = cy, bottom = cy + 1;
+    auto holds = [&](int y, std::pair<int, int> span) {
+        auto r = opaqueAround(y, cx);
+        return r.first <= span.first && r.second >= span.second;
+    };
+    while (top > 0 && holds(top - 1, middle)) --top;
+    while (bottom < s.h && holds(bottom, middle)) ++bottom;
+    s.cores[s.coreCount++] = {middle.first, top, middle.second - middle.first, bottom - top};
+    // Rows opaque at the middle column, narrowed to what they all share: the tall band.
+    int tallTop = cy, tallBottom = cy + 1;
+    std::pair<int, int> shared = middle;
+    auto extend = [&](int y) {
+        auto r = opaqueAround(y, cx);
+        if (r.second <= r.first) return false;
+        shared = {std::max(shared.first, r.first), std::min(shared.second, r.second)};
+        return true;
+    };
+    while (tallTop > 0 && extend(tallTop - 1)) --tallTop;
+    while (tallBottom < s.h && extend(tallBottom)) ++tallBottom;
+    if (tallBottom - tallTop > bottom - top)
+        s.cores[s.coreCount++] = {shared.first, tallTop, shared.second - shared.first, tallBottom - tallTop};
+}
+
+void SoftwareRaster::Evict() {
+    // Over budget, whatever the last frame did not show goes; otherwise
+    // whatever the last two seconds or so did not show.
+    constexpr std::uint64_t KEEP = 120;
+    const bool over = cachedBytes_ > CACHE_BUDGET;
+    if (!over && frame_ % 60 != 0) return;
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        const Sprite& s = *it->second;
+        if (s.lastUsed + (over ? 1 : KEEP) < frame_) {
+            cachedBytes_ -= s.px.size() * 4 + s.runs.size() * sizeof(Run) + s.rowRuns.size() * 4;
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- drawing ------------------------------------------------------------------------
+
+const std::pair<int, int>* SoftwareRaster::ClipRows(int clip) {
+    Clip& c = clips_[clip];
+    if (c.rows.empty() && c.bounds.h > 0) {
+        c.rows.resize(c.bounds.h);
+        for (int i = 0; i < c.bounds.h; ++i)
+            c.rows[i] = PolygonSpan(c.points.data(), c.points.size(), c.bounds.y + i);
+    }
+    return c.rows.data();
+}
+
+template <class RowFn>
+void SoftwareRaster::Spans(const Item& item, std::size_t index, SDL_Rect b, RowFn&& row) {
+    const std::pair<int, int>* clipRows = nullptr;
+    int clipTop = 0;
+    if (item.clip >= 0) {
+        b = Intersect(b, clips_[item.clip].bounds);
+        if (Empty(b)) return;
+        clipRows = ClipRows(item.clip);
+        clipTop = clips_[item.clip].bounds.y;
+    }
+    auto emit = [&](int y, int x0, int x1) {
+        if (clipRows) {
+            const auto& s = clipRows[y - clipTop];
+            x0 = std::max(x0, s.first), x1 = std::min(x1, s.second);
+        }
+        if (x1 > x0) row(y, x0, x1);
+    };
+    // Later opaque pieces over this one.
+    over_.clear();
+    if (!occluders_.empty()) {
+        ++stamp_;
+        const int tx0 = std::max(0, (b.x - view_.x) / TILE), ty0 = std::max(0, (b.y - view_.y) / TILE);
+        const int tx1 = std::min(tilesX_ - 1, (b.x + b.w - 1 - view_.x) / TILE);
+        const int ty1 = std::min(tilesY_ - 1, (b.y + b.h - 1 - view_.y) / TILE);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                for (std::uint32_t id : tiles_[static_cast<std::size_t>(ty) * tilesX_ + tx]) {
+                    const Occluder& o = occluders_[id];
+                    if (o.index <= index || seen_[id] == stamp_) continue;
+                    seen_[id] = stamp_;
+                    const SDL_Rect& r = o.rect;
+                    if (r.x >= b.x + b.w || r.x + r.w <= b.x || r.y >= b.y + b.h || r.y + r.h <= b.y) continue;
+                    over_.push_back(Intersect(r, b));
+                }
+    }
+    if (over_.empty()) {
+        for (int y = b.y; y < b.y + b.h; ++y) emit(y, b.x, b.x + b.w);
+        return;
+    }
+    // Bands of rows with the same cover.
+    breaks_.clear();
+    breaks_.push_back(b.y);
+    breaks_.push_back(b.y + b.h);
+    for (const SDL_Rect& o : over_) {
+        breaks_.push_back(o.y);
+        breaks_.push_back(o.y + o.h);
+    }
+    std::sort(breaks_.begin(), breaks_.end());
+    breaks_.erase(std::unique(breaks_.begin(), breaks_.end()), breaks_.end());
+    for (std::size_t k = 0; k + 1 < breaks_.size(); ++k) {
+        const int ya = breaks_[k], yb = breaks_[k + 1];
+        cover_.clear();
+        for (const SDL_Rect& o : over_)
+            if (o.y <= ya && o.y + o.h >= yb) cover_.push_back({o.x, o.x + o.w});
+        std::sort(cover_.begin(), cover_.end());
+        free_.clear();
+        int x = b.x;
+        for (const auto& [c0, c1] : cover_) {
+            if (c0 > x) free_.push_back({x, c0});
+            x = std::max(x, c1);
+        }
+        if (x < b.x + b.w) free_.push_back({x, b.x + b.w});
+        for (int y = ya; y < yb; ++y)
+            for (const auto& [x0, x1] : free_) emit(y, x0, x1);
+    }
+}
+
+void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels, int pitch) {
+    SDL_Rect b = Intersect(item.rect, band);
+    if (Empty(b)) return;
+    auto rowAt = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; };
+    switch (item.kind) {
+        case Kind::Fill: {
+            const std::uint32_t c = item.color;
+            if (item.alpha == 255)
+                Spans(item, index, b, [&](int y, int x0, int x1) { FillRow(rowAt(y) + x0, x1 - x0, c); });
+            else
+                Spans(item, index, b, [&](int y, int x0, int x1) {
+                    for (std::uint32_t *p = rowAt(y) + x0, *e = rowAt(y) + x1; p < e; ++p) *p = Over(c, *p);
+                });
+            break;
+        }
+        case Kind::Image: {
+            const Sprite& s = *item.sprite;
+            const std::uint32_t alpha = item.alpha;
+            Spans(item, index, b, [&](int y, int x0, int x1) {
+                const int sy = y - item.rect.y, sx0 = x0 - item.rect.x, sx1 = x1 - item.rect.x;
+                const std::uint32_t* src = s.px.data() + static_cast<std::size_t>(sy) * s.w;
+                std::uint32_t* dst = rowAt(y) + item.rect.x;
+                for (std::uint32_t i = s.rowRuns[sy]; i < s.rowRuns[sy + 1]; ++i) {
+                    const Run& r = s.runs[i];
+                    const int a = std::max<int>(r.x0, sx0), e = std::min<int>(r.x1, sx1);
+                    if (a >= e) {
+                        if (r.x0 >= sx1) break;
+                        continue;
+                    }
+                    if (alpha != 255)
+                        for (int x = a; x < e; ++x) dst[x] = Over(Scale(src[x], alpha), dst[x]);
+                    else if (r.opaque)
+                        std::memcpy(dst + a, src + a, static_cast<std::size_t>(e - a) * 4);
+                    else
+                        for (int x = a; x < e; ++x) dst[x] = Over(src[x], dst[x]);
+                }
+            });
+            break;
+        }
+        case Kind::Quad: {
+            const QuadData& q = quads_[item.quad];
+            Spans(item, index, b, [&](int y, int x0, int x1) {
+                const auto span = PolygonSpan(q.corners, 4, y);
+                x0 = std::max(x0, span.first), x1 = std::min(x1, span.second);
+                std::uint32_t* row = rowAt(y);
+                if (!q.source) {
+                    for (int x = x0; x < x1; ++x) row[x] = item.alpha == 255 ? item.color : Over(item.color, row[x]);
+                    return;
+                }
+                const float yc = y + 0.5f;
+                for (int x = x0; x < x1; ++x) {
+                    const float xc = x + 0.5f;
+                    const float u = q.map.ux * xc + q.map.uy * yc + q.map.u0;
+                    const float v = q.map.vx * xc + q.map.vy * yc + q.map.v0;
+                    std::uint32_t p = Tint(Sample(q.source, q.texels, u, v), item.color);
+                    if (item.alpha != 255) p = Scale(p, item.alpha);
+                    row[x] = Over(p, row[x]);
+                }
+            });
+            break;
+        }
+    }
+}
+
+void SoftwareRaster::Finish(SDL_Surface* target) {
+    if (!target) return;
+    const Uint32 format = target->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* canvas = target;
+    if (!direct) {
+        if (!scratch_ || scratch_->w != target->w || scratch_->h != target->h) {
+            if (scratch_) SDL_FreeSurface(scratch_);
+            scratch_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!scratch_) return;
+        }
+        canvas = scratch_;
+    }
+    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
+    auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
+    const int pitch = canvas->pitch / 4;
+    const SDL_Rect whole{0, 0, canvas->w, canvas->h};
+    view_ = Intersect(area_, whole);
+
+    // Black bars around the area.
+    const std::uint32_t black = 0xFF000000u;
+    auto fillRect = [&](SDL_Rect r) {
+        r = Intersect(r, whole);
+        for (int y = r.y; y < r.y + r.h; ++y) FillRow(pixels + y * pitch + r.x, r.w, black);
+    };
+    fillRect({0, 0, canvas->w, view_.y});
+    fillRect({0, view_.y + view_.h, canvas->w, canvas->h - view_.y - view_.h});
+    fillRect({0, view_.y, view_.x, view_.h});
+    fillRect({view_.x + view_.w, view_.y, canvas->w - view_.x - view_.w, view_.h});
+
+    occluders_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (it.clip >= 0 || it.alpha != 255) continue;
+        auto add = [&](SDL_Rect r) {
+            r = Intersect(r, view_);
+            if (r.w * r.h >= MIN_OCCLUDER_PIXELS) occluders_.push_back({r, i + 1});
+        };
+        if (it.kind == Kind::Fill) add(it.rect);
+        if (it.kind == Kind::Image)
+            for (int c = 0; c < it.sprite->coreCount; ++c) {
+                SDL_Rect r = it.sprite->cores[c];
+                add({r.x + it.rect.x, r.y + it.rect.y, r.w, r.h});
+            }
+    }
+    tilesX_ = (view_.w + TILE - 1) / TILE;
+    tilesY_ = (view_.h + TILE - 1) / TILE;
+    tiles_.resize(static_cast<std::size_t>(tilesX_) * tilesY_);
+    for (auto& tile : tiles_) tile.clear();
+    for (std::size_t id = 0; id < occluders_.size(); ++id) {
+        const SDL_Rect& r = occluders_[id].rect;
+        for (int ty = (r.y - view_.y) / TILE; ty <= (r.y + r.h - 1 - view_.y) / TILE; ++ty)
+            for (int tx = (r.x - view_.x) / TILE; tx <= (r.x + r.w - 1 - view_.x) / TILE; ++tx)
+                tiles_[static_cast<std::size_t>(ty) * tilesX_ + tx].push_back(static_cast<std::uint32_t>(id));
+    }
+    seen_.assign(occluders_.size(), 0);
+    stamp_ = 0;
+    // Band by band, so each band's pixels stay in the cache while every
+    // piece over them is drawn. Indices count the background as 0, the items from 1.
+    const Item backdrop{Kind::Fill, -1, area_, Premultiplied(background_), 255, nullptr, -1};
+    const int bands = (view_.h + BAND - 1) / BAND;
+    bandItems_.resize(bands);
+    for (auto& list : bandItems_) list.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const SDL_Rect r = Intersect(items_[i].rect, view_);
+        if (Empty(r)) continue;
+        for (int k = (r.y - view_.y) / BAND; k <= (r.y + r.h - 1 - view_.y) / BAND; ++k)
+            bandItems_[k].push_back(static_cast<std::uint32_t>(i));
+    }
+    for (int k = 0; k < bands; ++k) {
+        const SDL_Rect band = Intersect({view_.x, view_.y + k * BAND, view_.w, BAND}, view_);
+        Draw(backdrop, 0, band, pixels, pitch);
+        for (std::uint32_t i : bandItems_[k]) Draw(items_[i], i + 1, band, pixels, pitch);
+    }
+    FinishStores();
+
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+    if (!direct) {
+        SDL_SetSurfaceBlendMode(scratch_, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(scratch_, nullptr, target, nullptr);
+    }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,161 @@
+#pragma once
+// Our own rasteriser, for machines without a graphics device: it draws the
+// scene renderer's pieces straight into a 32-bit surface.
+//
+// A frame is recorded first (Begin, then the pieces in drawing order) and
+// drawn by Finish. Recording first lets Finish skip every pixel a later
+// opaque piece paints over, so the background and the panels under cards
+// cost nothing where they can't be seen. Textured pieces are resampled once
+// into cached sprites (tinted, premultiplied) whose rows are split into runs:
+// see-through runs are skipped, opaque ones copied, only soft edges blended.
+// A picture that did not change then costs little more than its pixels.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace platform::sdl {
+
+class SoftwareRaster {
+public:
+    // Target pixels: x right, y down.
+    struct Point {
+        float x, y;
+    };
+    // What a textured piece samples: premultiplied ARGB8888 pixels (MakeSource
+    // makes them), with an id never given to another picture, since cached
+    // sprites are found by it.
+    struct Source {
+        const SDL_Surface* surface = nullptr;
+        std::uint64_t id = 0;
+    };
+
+    SoftwareRaster();
+    ~SoftwareRaster();
+    SoftwareRaster(const SoftwareRaster&) = delete;
+    SoftwareRaster& operator=(const SoftwareRaster&) = delete;
+
+    // A new premultiplied ARGB8888 copy of any surface with straight alpha.
+    static SDL_Surface* MakeSource(SDL_Surface* straight);
+
+    // Starts a frame that paints `area` with `background`, and black around it.
+    void Begin(SDL_Rect area, SDL_Color background);
+    // A convex polygon; pieces given its id draw only inside it. -1 is no clip.
+    int AddClip(const Point* points, std::size_t count);
+    // A flat rect in whole pixels.
+    void Fill(SDL_Rect r, SDL_Color color, int clip);
+    // An upright textured rect in whole pixels. The source's part that maps
+    // onto it runs from (uLeft, vTop) at its left-top corner to (uRight,
+    // vBottom) at its right-bottom one, in source pixels; swapped for a
+    // mirrored piece.
+    void Image(SDL_Rect r, const Source& source, float uLeft, float vTop, float uRight, float vBottom, SDL_Color tint,
+               int clip);
+    // Any other parallelogram: corners in order around it, with their points
+    // in the source's pixels; without a source it is flat `tint`.
+    void Quad(const Point corners[4], const Point texture[4], const Source& source, SDL_Color tint, int clip);
+    // Draws the frame recorded since Begin into `target`. Any 32-bit format
+    // works; ARGB8888 and RGB888 are drawn into directly.
+    void Finish(SDL_Surface* target);
+
+    std::size_t pieceCount() const { return items_.size(); }
+    std::size_t cachedSprites() const { return sprites_.size(); }
+    std::size_t cachedBytes() const { return cachedBytes_; }
+
+    // Cached sprites beyond this many bytes go when the frame after them no
+    // longer uses them (an animation makes new sizes every frame).
+    static constexpr std::size_t CACHE_BUDGET = 48u << 20;
+
+private:
+    enum class Kind : std::uint8_t { Fill, Image, Quad };
+    struct Run {
+        std::uint16_t x0, x1;
+        bool opaque;
+    };
+    struct Sprite {
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> px;          // tinted, premultiplied
+        std::vector<Run> runs;                   // see-through pixels have none
+        std::vector<std::uint32_t> rowRuns;      // h + 1 offsets into runs
+        SDL_Rect cores[2]{};                     // opaque rects, local pixels
+        int coreCount = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Key {
+        std::uint64_t source;
+        float u0, v0, u1, v1;
+        int w, h;
+        std::uint32_t rgb;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Affine {
+        float ux, uy, u0, vx, vy, v0;  // texture point = (ux*x + uy*y + u0, vx*x + vy*y + v0)
+    };
+    struct QuadData {
+        Point corners[4];
+        Affine map;
+        const SDL_Surface* source;
+        SDL_Rect texels;  // the part of the source sampled, in whole pixels
+    };
+    struct Item {
+        Kind kind;
+        int clip;
+        SDL_Rect rect;         // bounds in target pixels
+        std::uint32_t color;   // Fill, Quad without source: premultiplied colour; Quad with one: tint
+        std::uint8_t alpha;    // Image, Quad: the tint's alpha
+        Sprite* sprite;        // Image
+        int quad;              // Quad: index into quads_
+    };
+    struct Clip {
+        std::vector<Point> points;
+        SDL_Rect bounds;
+        std::vector<std::pair<int, int>> rows;  // pixel spans for bounds' rows, made when first needed
+    };
+    struct Occluder {
+        SDL_Rect rect;
+        std::size_t index;  // the item that paints it
+    };
+
+    Sprite* SpriteFor(const Key& key, const Source& source);
+    static void Resample(Sprite& s, const Key& key, const SDL_Surface* source);
+    static void Classify(Sprite& s);
+    void Evict();
+    const std::pair<int, int>* ClipRows(int clip);
+    // Calls row(y, x0, x1) for every pixel span of the item that no later
+    // opaque piece covers.
+    template <class RowFn>
+    void Spans(const Item& item, std::size_t index, SDL_Rect bounds, RowFn&& row);
+    void Draw(const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels, int pitch);
+
+    SDL_Rect area_{0, 0, 0, 0};
+    SDL_Color background_{0, 0, 0, 255};
+    std::vector<Item> items_;
+    std::vector<QuadData> quads_;
+    std::vector<Clip> clips_;
+    std::vector<Occluder> occluders_;
+    // Occluders by 64-pixel tile of the view, so a piece tests only those near it.
+    static constexpr int TILE = 64;
+    int tilesX_ = 0, tilesY_ = 0;
+    std::vector<std::vector<std::uint32_t>> tiles_;
+    std::vector<std::uint32_t> seen_;  // per occluder: the last piece that tested it
+    std::uint32_t stamp_ = 0;
+    // Rows drawn at a time, and the pieces over each band of them.
+    static constexpr int BAND = 32;
+    std::vector<std::vector<std::uint32_t>> bandItems_;
+    std::unordered_map<Key, std::unique_ptr<Sprite>, KeyHash> sprites_;
+    std::size_t cachedBytes_ = 0;
+    std::uint64_t frame_ = 0;
+    SDL_Rect view_{0, 0, 0, 0};  // area_ inside the target, set by Finish
+    SDL_Surface* scratch_ = nullptr;  // for targets of other formats
+    // Scratch for Spans.
+    std::vector<SDL_Rect> over_;
+    std::vector<int> breaks_;
+    std::vector<std::pair<int, int>> cover_, free_;
+};
+
+}  // namespace platform::sdl
