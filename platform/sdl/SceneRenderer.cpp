@@ -427,6 +427,39 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
         piece(std::min(x1, hidden->xMax()), hy0, x1, hy1);
     };
 
+    if (raster_ && kind == SpriteKind::Rounded && m.b == 0 && m.c == 0) {
+        // The rasteriser keeps an upright rounded image as one cached sprite;
+        // the parts of its shadow it covers are skipped as hidden anyway.
+        auto pixelRect = [&](Rect local) {
+            SDL_FPoint a = ToTarget(m.Apply({local.x + offset.x, local.y + offset.y}));
+            SDL_FPoint b = ToTarget(m.Apply({local.xMax() + offset.x, local.yMax() + offset.y}));
+            int x0 = static_cast<int>(std::lround(std::min(a.x, b.x))), x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+            int y0 = static_cast<int>(std::lround(std::min(a.y, b.y))), y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+            return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+        };
+        const SDL_Rect whole = pixelRect(r), crop = pixelRect(fill);
+        if (whole.w <= 0 || whole.h <= 0 || crop.w <= 0 || crop.h <= 0) return;
+        if (whole.x >= area_.x + area_.w || whole.x + whole.w <= area_.x || whole.y >= area_.y + area_.h ||
+            whole.y + whole.h <= area_.y)
+            return;
+        const float tw = float(SpriteAtlas::WIDTH), th = float(atlasHeight_);
+        // Local x runs right and y up; a negative scale mirrors.
+        const float uLeft = (m.a >= 0 ? uv.u0 : uv.u1) * tw, uRight = (m.a >= 0 ? uv.u1 : uv.u0) * tw;
+        const float vTop = (m.d >= 0 ? uv.v0 : uv.v1) * th, vBottom = (m.d >= 0 ? uv.v1 : uv.v0) * th;
+        const float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));
+        const int borderW = static_cast<int>(std::lround(rad * std::abs(m.a)));
+        const int borderH = static_cast<int>(std::lround(rad * std::abs(m.d)));
+        const float borderU = (uv.u1 - uv.u0) * SpriteAtlas::ROUNDED_BORDER * tw;
+        const float borderV = (uv.v1 - uv.v0) * SpriteAtlas::ROUNDED_BORDER * th;
+        const int clip = clipIds_.empty() ? -1 : clipIds_.back();
+        const std::int32_t record[] = {whole.x, whole.y, whole.w, whole.h, crop.x, crop.y, crop.w, crop.h,
+                                       borderW, borderH, clip, c.r | c.g << 8 | c.b << 16 | c.a << 24,
+                                       m.a < 0, m.d < 0};
+        signature_ = Mix(signature_, record, sizeof record);
+        raster_->NineSlice(whole, crop, {atlasSurface_, atlasPicture_.id}, uLeft, vTop, uRight, vBottom, borderU,
+                           borderV, borderW, borderH, c, clip);
+        return;
+    }
     if (kind == SpriteKind::Plain) {
         drawCropped(fill, uv.u0, uv.v1, uv.u1, uv.v0, flat);
     } else if (kind == SpriteKind::Circle || IsCardFace(kind)) {

@@ -168,6 +168,8 @@ std::size_t SoftwareRaster::KeyHash::operator()(const Key& k) const {
         return std::uint64_t(b);
     };
     mix(k.source);
+    mix(bits(k.borderU) << 32 | bits(k.borderV));
+    mix(std::uint64_t(std::uint32_t(k.borderW)) << 32 | std::uint32_t(k.borderH));
     mix(bits(k.u0) << 32 | bits(k.v0));
     mix(bits(k.u1) << 32 | bits(k.v1));
     mix(std::uint64_t(std::uint32_t(k.w)) << 32 | std::uint32_t(k.h));
@@ -217,26 +219,41 @@ int SoftwareRaster::AddClip(const Point* points, std::size_t count) {
 
 void SoftwareRaster::Fill(SDL_Rect r, SDL_Color color, int clip) {
     if (Empty(r) || color.a == 0) return;
-    items_.push_back({Kind::Fill, clip, r, Premultiplied(color), color.a, nullptr, -1});
+    items_.push_back({Kind::Fill, clip, r, r, Premultiplied(color), color.a, nullptr, -1});
 }
 
 void SoftwareRaster::Image(SDL_Rect r, const Source& source, float uLeft, float vTop, float uRight, float vBottom,
                            SDL_Color tint, int clip) {
-    if (Empty(r) || tint.a == 0 || !source.surface) return;
+    const std::uint32_t rgb = std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b;
+    AddImage({source.id, uLeft, vTop, uRight, vBottom, 0, 0, 0, 0, r.w, r.h, rgb}, r, r, source, tint, clip);
+}
+
+void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, float uLeft, float vTop,
+                               float uRight, float vBottom, float borderU, float borderV, int borderW, int borderH,
+                               SDL_Color tint, int clip) {
+    borderW = std::clamp(borderW, 0, r.w / 2), borderH = std::clamp(borderH, 0, r.h / 2);
+    const std::uint32_t rgb = std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b;
+    AddImage({source.id, uLeft, vTop, uRight, vBottom, borderU, borderV, borderW, borderH, r.w, r.h, rgb}, r,
+             Intersect(crop, r), source, tint, clip);
+}
+
+void SoftwareRaster::AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const Source& source, SDL_Color tint,
+                              int clip) {
+    if (Empty(r) || Empty(crop) || tint.a == 0 || !source.surface) return;
     if (static_cast<long long>(r.w) * r.h > MAX_SPRITE_PIXELS || r.w > MAX_SPRITE_SIDE || r.h > MAX_SPRITE_SIDE) {
+        if (key.borderW > 0 || key.borderH > 0) return;  // nothing draws nine-slices that big
         // Too big to keep: sampled per pixel, and only where it shows.
         const Point corners[4] = {{float(r.x), float(r.y)},
                                   {float(r.x), float(r.y + r.h)},
                                   {float(r.x + r.w), float(r.y + r.h)},
                                   {float(r.x + r.w), float(r.y)}};
-        const Point texture[4] = {{uLeft, vTop}, {uLeft, vBottom}, {uRight, vBottom}, {uRight, vTop}};
+        const Point texture[4] = {{key.u0, key.v0}, {key.u0, key.v1}, {key.u1, key.v1}, {key.u1, key.v0}};
         Quad(corners, texture, source, tint, clip);
         return;
     }
-    const std::uint32_t rgb = std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b;
-    Sprite* sprite = SpriteFor({source.id, uLeft, vTop, uRight, vBottom, r.w, r.h, rgb}, source);
+    Sprite* sprite = SpriteFor(key, source);
     if (sprite->runs.empty()) return;
-    items_.push_back({Kind::Image, clip, r, 0, tint.a, sprite, -1});
+    items_.push_back({Kind::Image, clip, r, crop, 0, tint.a, sprite, -1});
 }
 
 void SoftwareRaster::Quad(const Point corners[4], const Point texture[4], const Source& source, SDL_Color tint,
@@ -272,8 +289,8 @@ void SoftwareRaster::Quad(const Point corners[4], const Point texture[4], const 
     const std::uint32_t color = q.source ? (std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b)
                                          : Premultiplied(tint);
     quads_.push_back(q);
-    items_.push_back({Kind::Quad, clip, Bounds(corners, 4), color, tint.a, nullptr,
-                      static_cast<int>(quads_.size()) - 1});
+    const SDL_Rect bounds = Bounds(corners, 4);
+    items_.push_back({Kind::Quad, clip, bounds, bounds, color, tint.a, nullptr, static_cast<int>(quads_.size()) - 1});
 }
 
 // --- cached sprites ---------------------------------------------------------------
@@ -295,24 +312,35 @@ void SoftwareRaster::Resample(Sprite& s, const Key& k, const SDL_Surface* src) {
     s.w = k.w, s.h = k.h;
     s.px.resize(static_cast<std::size_t>(k.w) * k.h);
     const SDL_Rect texels = TexelRect(src, k.u0, k.v0, k.u1, k.v1);
-    // Per column and per row: the texel pair and the weight between them.
+    // Per column and per row: the texel pair and the weight between them. A
+    // nine-slice maps its corners and its middle apart.
     struct Tap {
         int a, b;
         std::uint32_t f;
     };
-    auto taps = [](int n, float from, float to, int lo, int count) {
+    auto taps = [](int n, float from, float to, float border, int borderPx, int lo, int count) {
         std::vector<Tap> out(n);
-        for (int i = 0; i < n; ++i) {
-            float c = from + (i + 0.5f) * (to - from) / n - 0.5f;
-            c = std::clamp(c, float(lo), float(lo + count - 1));
-            float f = std::floor(c);
-            int a = static_cast<int>(f);
-            out[i] = {a, std::min(a + 1, lo + count - 1), static_cast<std::uint32_t>((c - f) * 256 + 0.5f)};
+        const float dir = to >= from ? 1.0f : -1.0f;
+        auto segment = [&](int i0, int i1, float s0, float s1) {
+            for (int i = i0; i < i1; ++i) {
+                float c = s0 + (i - i0 + 0.5f) * (s1 - s0) / float(i1 - i0) - 0.5f;
+                c = std::clamp(c, float(lo), float(lo + count - 1));
+                float f = std::floor(c);
+                int a = static_cast<int>(f);
+                out[i] = {a, std::min(a + 1, lo + count - 1), static_cast<std::uint32_t>((c - f) * 256 + 0.5f)};
+            }
+        };
+        if (borderPx <= 0) {
+            segment(0, n, from, to);
+        } else {
+            segment(0, borderPx, from, from + dir * border);
+            segment(borderPx, n - borderPx, from + dir * border, to - dir * border);
+            segment(n - borderPx, n, to - dir * border, to);
         }
         return out;
     };
-    const std::vector<Tap> cols = taps(k.w, k.u0, k.u1, texels.x, texels.w);
-    const std::vector<Tap> rows = taps(k.h, k.v0, k.v1, texels.y, texels.h);
+    const std::vector<Tap> cols = taps(k.w, k.u0, k.u1, k.borderU, k.borderW, texels.x, texels.w);
+    const std::vector<Tap> rows = taps(k.h, k.v0, k.v1, k.borderV, k.borderH, texels.y, texels.h);
     const int pitch = src->pitch / 4;
     const auto* pixels = static_cast<const std::uint32_t*>(src->pixels);
     for (int y = 0; y < k.h; ++y) {
@@ -341,7 +369,9 @@ void SoftwareRaster::Classify(Sprite& s) {
             } else {
                 const bool opaque = a == 255;
                 while (end < s.w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque) ++end;
-                s.runs.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(end), opaque});
+                bool solid = opaque;
+                for (int i = x + 1; solid && i < end; ++i) solid = row[i] == row[x];
+                s.runs.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(end), opaque, solid});
             }
             x = end;
         }
@@ -482,7 +512,7 @@ void SoftwareRaster::Spans(const Item& item, std::size_t index, SDL_Rect b, RowF
 }
 
 void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels, int pitch) {
-    SDL_Rect b = Intersect(item.rect, band);
+    SDL_Rect b = Intersect(item.crop, band);
     if (Empty(b)) return;
     auto rowAt = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; };
     switch (item.kind) {
@@ -510,7 +540,14 @@ void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& b
                         if (r.x0 >= sx1) break;
                         continue;
                     }
-                    if (alpha != 255)
+                    if (r.solid) {
+                        if (alpha == 255) {
+                            FillRow(dst + a, e - a, src[a]);
+                        } else {
+                            const std::uint32_t c = Scale(src[a], alpha);
+                            for (int x = a; x < e; ++x) dst[x] = Over(c, dst[x]);
+                        }
+                    } else if (alpha != 255)
                         for (int x = a; x < e; ++x) dst[x] = Over(Scale(src[x], alpha), dst[x]);
                     else if (r.opaque)
                         std::memcpy(dst + a, src + a, static_cast<std::size_t>(e - a) * 4);
@@ -580,7 +617,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
         const Item& it = items_[i];
         if (it.clip >= 0 || it.alpha != 255) continue;
         auto add = [&](SDL_Rect r) {
-            r = Intersect(r, view_);
+            r = Intersect(Intersect(r, it.crop), view_);
             if (r.w * r.h >= MIN_OCCLUDER_PIXELS) occluders_.push_back({r, i + 1});
         };
         if (it.kind == Kind::Fill) add(it.rect);
@@ -604,12 +641,12 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     stamp_ = 0;
     // Band by band, so each band's pixels stay in the cache while every
     // piece over them is drawn. Indices count the background as 0, the items from 1.
-    const Item backdrop{Kind::Fill, -1, area_, Premultiplied(background_), 255, nullptr, -1};
+    const Item backdrop{Kind::Fill, -1, area_, area_, Premultiplied(background_), 255, nullptr, -1};
     const int bands = (view_.h + BAND - 1) / BAND;
     bandItems_.resize(bands);
     for (auto& list : bandItems_) list.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const SDL_Rect r = Intersect(items_[i].rect, view_);
+        const SDL_Rect r = Intersect(items_[i].crop, view_);
         if (Empty(r)) continue;
         for (int k = (r.y - view_.y) / BAND; k <= (r.y + r.h - 1 - view_.y) / BAND; ++k)
             bandItems_[k].push_back(static_cast<std::uint32_t>(i));

@@ -53,6 +53,12 @@ public:
     // mirrored piece.
     void Image(SDL_Rect r, const Source& source, float uLeft, float vTop, float uRight, float vBottom, SDL_Color tint,
                int clip);
+    // A nine-slice in one piece: its corners, `borderU` x `borderV` source
+    // pixels, become `borderW` x `borderH` pixels of `r` at any size, and the
+    // rest stretches between them. Only `crop` (inside `r`) is drawn, which
+    // is how a partial fill shows.
+    void NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, float uLeft, float vTop, float uRight,
+                   float vBottom, float borderU, float borderV, int borderW, int borderH, SDL_Color tint, int clip);
     // Any other parallelogram: corners in order around it, with their points
     // in the source's pixels; without a source it is flat `tint`.
     void Quad(const Point corners[4], const Point texture[4], const Source& source, SDL_Color tint, int clip);
@@ -73,6 +79,7 @@ private:
     struct Run {
         std::uint16_t x0, x1;
         bool opaque;
+        bool solid;  // opaque and all one colour: filled, not copied
     };
     struct Sprite {
         int w = 0, h = 0;
@@ -86,6 +93,8 @@ private:
     struct Key {
         std::uint64_t source;
         float u0, v0, u1, v1;
+        float borderU, borderV;  // nine-slice corners; 0 for a plain image
+        int borderW, borderH;
         int w, h;
         std::uint32_t rgb;
         bool operator==(const Key&) const = default;
@@ -106,6 +115,7 @@ private:
         Kind kind;
         int clip;
         SDL_Rect rect;         // bounds in target pixels
+        SDL_Rect crop;         // the part drawn
         std::uint32_t color;   // Fill, Quad without source: premultiplied colour; Quad with one: tint
         std::uint8_t alpha;    // Image, Quad: the tint's alpha
         Sprite* sprite;        // Image
@@ -121,6 +131,7 @@ private:
         std::size_t index;  // the item that paints it
     };
 
+    void AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const Source& source, SDL_Color tint, int clip);
     Sprite* SpriteFor(const Key& key, const Source& source);
     static void Resample(Sprite& s, const Key& key, const SDL_Surface* source);
     static void Classify(Sprite& s);
