@@ -53,30 +53,31 @@ inline std::uint32_t Tint(std::uint32_t p, std::uint32_t rgb) {
     return (p & 0xFF000000u) | ch(16) | ch(8) | ch(0);
 }
 
-// One colour over n pixels. Long rows go through streaming stores, whole
-// 64-byte lines at a time: they skip reading the lines first, which is most
-// of what a large fill costs.
-constexpr bool STREAM = false;
-inline void FillRow(std::uint32_t* p, int n, std::uint32_t c) {
+inline void FillRow(std::uint32_t* p, int n, std::uint32_t c) { std::fill(p, p + n, c); }
+
+// Copies n pixels to memory that nothing reads soon (the target), or fills
+// it with one colour: streaming stores skip reading the lines first, which
+// is most of what writing a whole frame costs.
+inline void StreamRow(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t fill = 0) {
 #if defined(__SSE2__)
-    constexpr int LINE = 16;  // pixels
-    if (STREAM && n >= 4 * LINE) {
-        const int head = static_cast<int>((LINE - (reinterpret_cast<std::uintptr_t>(p) / 4) % LINE) % LINE);
-        if (reinterpret_cast<std::uintptr_t>(p) % 4 == 0) {
-            std::fill(p, p + head, c);
-            p += head, n -= head;
-            const __m128i v = _mm_set1_epi32(static_cast<int>(c));
-            for (; n >= LINE; p += LINE, n -= LINE) {
-                auto* q = reinterpret_cast<__m128i*>(p);
-                _mm_stream_si128(q, v);
-                _mm_stream_si128(q + 1, v);
-                _mm_stream_si128(q + 2, v);
-                _mm_stream_si128(q + 3, v);
+    if (reinterpret_cast<std::uintptr_t>(dst) % 4 == 0) {
+        int head = static_cast<int>((16 - reinterpret_cast<std::uintptr_t>(dst) % 16) % 16 / 4);
+        head = std::min(head, n);
+        for (int i = 0; i < head; ++i) dst[i] = src ? src[i] : fill;
+        dst += head, n -= head;
+        if (src) src += head;
+        const __m128i v = _mm_set1_epi32(static_cast<int>(fill));
+        for (; n >= 4; dst += 4, n -= 4) {
+            __m128i p = v;
+            if (src) {
+                p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+                src += 4;
             }
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst), p);
         }
     }
 #endif
-    std::fill(p, p + n, c);
+    for (int i = 0; i < n; ++i) dst[i] = src ? src[i] : fill;
 }
 
 // Streamed stores must land before anything reads the pixels.
@@ -299,18 +300,18 @@ SoftwareRaster::Sprite* SoftwareRaster::SpriteFor(const Key& key, const Source& 
     auto it = sprites_.find(key);
     if (it == sprites_.end()) {
         auto sprite = std::make_unique<Sprite>();
-        Resample(*sprite, key, source.surface);
-        Classify(*sprite);
-        cachedBytes_ += sprite->px.size() * 4 + sprite->runs.size() * sizeof(Run) + sprite->rowRuns.size() * 4;
+        Resample(key, source.surface, picture_);
+        sprite->w = key.w, sprite->h = key.h;
+        Classify(*sprite, picture_);
+        cachedBytes_ += sprite->bytes();
         it = sprites_.emplace(key, std::move(sprite)).first;
     }
     it->second->lastUsed = frame_;
     return it->second.get();
 }
 
-void SoftwareRaster::Resample(Sprite& s, const Key& k, const SDL_Surface* src) {
-    s.w = k.w, s.h = k.h;
-    s.px.resize(static_cast<std::size_t>(k.w) * k.h);
+void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<std::uint32_t>& picture) {
+    picture.resize(static_cast<std::size_t>(k.w) * k.h);
     const SDL_Rect texels = TexelRect(src, k.u0, k.v0, k.u1, k.v1);
     // Per column and per row: the texel pair and the weight between them. A
     // nine-slice maps its corners and its middle apart.
@@ -346,7 +347,7 @@ void SoftwareRaster::Resample(Sprite& s, const Key& k, const SDL_Surface* src) {
     for (int y = 0; y < k.h; ++y) {
         const std::uint32_t* ra = pixels + rows[y].a * pitch;
         const std::uint32_t* rb = pixels + rows[y].b * pitch;
-        std::uint32_t* out = s.px.data() + static_cast<std::size_t>(y) * k.w;
+        std::uint32_t* out = picture.data() + static_cast<std::size_t>(y) * k.w;
         for (int x = 0; x < k.w; ++x) {
             const Tap& c = cols[x];
             std::uint32_t top = Lerp(ra[c.a], ra[c.b], c.f), bottom = Lerp(rb[c.a], rb[c.b], c.f);
@@ -355,23 +356,46 @@ void SoftwareRaster::Resample(Sprite& s, const Key& k, const SDL_Surface* src) {
     }
 }
 
-void SoftwareRaster::Classify(Sprite& s) {
+void SoftwareRaster::Classify(Sprite& s, const std::vector<std::uint32_t>& picture) {
+    // One colour this long or longer is worth a solid run of its own.
+    constexpr int MIN_SOLID = 8;
     s.runs.clear();
+    s.px.clear();
     s.rowRuns.assign(1, 0);
+    auto add = [&](const std::uint32_t* row, int x0, int x1, RunKind kind) {
+        Run r{static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(x1), kind, row[x0]};
+        if (kind != RunKind::Solid) {
+            r.data = static_cast<std::uint32_t>(s.px.size());
+            s.px.insert(s.px.end(), row + x0, row + x1);
+        }
+        s.runs.push_back(r);
+    };
     for (int y = 0; y < s.h; ++y) {
-        const std::uint32_t* row = s.px.data() + static_cast<std::size_t>(y) * s.w;
+        const std::uint32_t* row = picture.data() + static_cast<std::size_t>(y) * s.w;
         int x = 0;
         while (x < s.w) {
             const std::uint32_t a = row[x] >> 24;
             int end = x + 1;
             if (a == 0) {
                 while (end < s.w && (row[end] >> 24) == 0) ++end;
+            } else if (a != 255) {
+                while (end < s.w && (row[end] >> 24) != 0 && (row[end] >> 24) != 255) ++end;
+                add(row, x, end, RunKind::Soft);
             } else {
-                const bool opaque = a == 255;
-                while (end < s.w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque) ++end;
-                bool solid = opaque;
-                for (int i = x + 1; solid && i < end; ++i) solid = row[i] == row[x];
-                s.runs.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(end), opaque, solid});
+                while (end < s.w && (row[end] >> 24) == 255) ++end;
+                // Long stretches of one colour are solid; what lies between them is copied.
+                int copyFrom = x;
+                for (int i = x; i < end;) {
+                    int j = i + 1;
+                    while (j < end && row[j] == row[i]) ++j;
+                    if (j - i >= MIN_SOLID || (i == x && j == end)) {
+                        if (i > copyFrom) add(row, copyFrom, i, RunKind::Copy);
+                        add(row, i, j, RunKind::Solid);
+                        copyFrom = j;
+                    }
+                    i = j;
+                }
+                if (end > copyFrom) add(row, copyFrom, end, RunKind::Copy);
             }
             x = end;
         }
@@ -381,10 +405,15 @@ void SoftwareRaster::Classify(Sprite& s) {
     // middle row, and the tallest one through the middle column.
     s.coreCount = 0;
     if (s.w < 8 || s.h < 8) return;
+    // The opaque stretch of row y around column x: neighbouring opaque runs join.
     auto opaqueAround = [&](int y, int x) -> std::pair<int, int> {
-        for (std::uint32_t i = s.rowRuns[y]; i < s.rowRuns[y + 1]; ++i) {
-            const Run& r = s.runs[i];
-            if (r.opaque && r.x0 <= x && x < r.x1) return {r.x0, r.x1};
+        const std::uint32_t first = s.rowRuns[y], last = s.rowRuns[y + 1];
+        for (std::uint32_t i = first; i < last; ++i) {
+            if (!s.runs[i].opaque() || x < s.runs[i].x0 || x >= s.runs[i].x1) continue;
+            std::uint32_t lo = i, hi = i;
+            while (lo > first && s.runs[lo - 1].opaque() && s.runs[lo - 1].x1 == s.runs[lo].x0) --lo;
+            while (hi + 1 < last && s.runs[hi + 1].opaque() && s.runs[hi + 1].x0 == s.runs[hi].x1) ++hi;
+            return {s.runs[lo].x0, s.runs[hi].x1};
         }
         return {0, 0};
     };
@@ -424,7 +453,7 @@ void SoftwareRaster::Evict() {
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         const Sprite& s = *it->second;
         if (s.lastUsed + (over ? 1 : KEEP) < frame_) {
-            cachedBytes_ -= s.px.size() * 4 + s.runs.size() * sizeof(Run) + s.rowRuns.size() * 4;
+            cachedBytes_ -= s.bytes();
             it = sprites_.erase(it);
         } else {
             ++it;
@@ -514,7 +543,8 @@ void SoftwareRaster::Spans(const Item& item, std::size_t index, SDL_Rect b, RowF
 void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels, int pitch) {
     SDL_Rect b = Intersect(item.crop, band);
     if (Empty(b)) return;
-    auto rowAt = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; };
+    // `pixels` holds the band's rows, the first being band.y.
+    auto rowAt = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y - band.y) * pitch; };
     switch (item.kind) {
         case Kind::Fill: {
             const std::uint32_t c = item.color;
@@ -531,7 +561,6 @@ void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& b
             const std::uint32_t alpha = item.alpha;
             Spans(item, index, b, [&](int y, int x0, int x1) {
                 const int sy = y - item.rect.y, sx0 = x0 - item.rect.x, sx1 = x1 - item.rect.x;
-                const std::uint32_t* src = s.px.data() + static_cast<std::size_t>(sy) * s.w;
                 std::uint32_t* dst = rowAt(y) + item.rect.x;
                 for (std::uint32_t i = s.rowRuns[sy]; i < s.rowRuns[sy + 1]; ++i) {
                     const Run& r = s.runs[i];
@@ -540,19 +569,24 @@ void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& b
                         if (r.x0 >= sx1) break;
                         continue;
                     }
-                    if (r.solid) {
+                    if (r.kind == RunKind::Solid) {
                         if (alpha == 255) {
-                            FillRow(dst + a, e - a, src[a]);
+                            FillRow(dst + a, e - a, r.data);
                         } else {
-                            const std::uint32_t c = Scale(src[a], alpha);
+                            const std::uint32_t c = Scale(r.data, alpha);
                             for (int x = a; x < e; ++x) dst[x] = Over(c, dst[x]);
                         }
-                    } else if (alpha != 255)
-                        for (int x = a; x < e; ++x) dst[x] = Over(Scale(src[x], alpha), dst[x]);
-                    else if (r.opaque)
-                        std::memcpy(dst + a, src + a, static_cast<std::size_t>(e - a) * 4);
+                        continue;
+                    }
+                    const std::uint32_t* src = s.px.data() + r.data + (a - r.x0);
+                    std::uint32_t* out = dst + a;
+                    const int n = e - a;
+                    if (alpha != 255)
+                        for (int x = 0; x < n; ++x) out[x] = Over(Scale(src[x], alpha), out[x]);
+                    else if (r.kind == RunKind::Copy)
+                        std::memcpy(out, src, static_cast<std::size_t>(n) * 4);
                     else
-                        for (int x = a; x < e; ++x) dst[x] = Over(src[x], dst[x]);
+                        for (int x = 0; x < n; ++x) out[x] = Over(src[x], out[x]);
                 }
             });
             break;
@@ -605,7 +639,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     const std::uint32_t black = 0xFF000000u;
     auto fillRect = [&](SDL_Rect r) {
         r = Intersect(r, whole);
-        for (int y = r.y; y < r.y + r.h; ++y) FillRow(pixels + y * pitch + r.x, r.w, black);
+        for (int y = r.y; y < r.y + r.h; ++y) StreamRow(pixels + y * pitch + r.x, nullptr, r.w, black);
     };
     fillRect({0, 0, canvas->w, view_.y});
     fillRect({0, view_.y + view_.h, canvas->w, canvas->h - view_.y - view_.h});
@@ -639,8 +673,9 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     }
     seen_.assign(occluders_.size(), 0);
     stamp_ = 0;
-    // Band by band, so each band's pixels stay in the cache while every
-    // piece over them is drawn. Indices count the background as 0, the items from 1.
+    // Band by band, into a buffer that stays in the cache while every piece
+    // over the band is drawn, then streamed to the target. Indices count the
+    // background as 0, the items from 1.
     const Item backdrop{Kind::Fill, -1, area_, area_, Premultiplied(background_), 255, nullptr, -1};
     const int bands = (view_.h + BAND - 1) / BAND;
     bandItems_.resize(bands);
@@ -651,10 +686,17 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
         for (int k = (r.y - view_.y) / BAND; k <= (r.y + r.h - 1 - view_.y) / BAND; ++k)
             bandItems_[k].push_back(static_cast<std::uint32_t>(i));
     }
+    band_.resize(static_cast<std::size_t>(canvas->w) * BAND);
     for (int k = 0; k < bands; ++k) {
         const SDL_Rect band = Intersect({view_.x, view_.y + k * BAND, view_.w, BAND}, view_);
-        Draw(backdrop, 0, band, pixels, pitch);
-        for (std::uint32_t i : bandItems_[k]) Draw(items_[i], i + 1, band, pixels, pitch);
+        // Rows of the band buffer are indexed by target x; its first row is the band's first.
+        std::uint32_t* rows = band_.data();
+        auto draw = [&](const Item& item, std::size_t index) { Draw(item, index, band, rows, canvas->w); };
+        draw(backdrop, 0);
+        for (std::uint32_t i : bandItems_[k]) draw(items_[i], i + 1);
+        for (int y = 0; y < band.h; ++y)
+            StreamRow(pixels + static_cast<std::ptrdiff_t>(band.y + y) * pitch + view_.x,
+                      band_.data() + static_cast<std::size_t>(y) * canvas->w + view_.x, view_.w);
     }
     FinishStores();
 

@@ -76,19 +76,25 @@ public:
 
 private:
     enum class Kind : std::uint8_t { Fill, Image, Quad };
+    // A row of a sprite is a list of runs; see-through pixels have none.
+    // Solid runs (opaque, one colour) are filled, so a sprite keeps only the
+    // pixels of its other runs, packed: a drawn row reads little memory.
+    enum class RunKind : std::uint8_t { Solid, Copy, Soft };
     struct Run {
         std::uint16_t x0, x1;
-        bool opaque;
-        bool solid;  // opaque and all one colour: filled, not copied
+        RunKind kind;
+        std::uint32_t data;  // Solid: the colour; else the offset of x0's pixel in `px`
+        bool opaque() const { return kind != RunKind::Soft; }
     };
     struct Sprite {
         int w = 0, h = 0;
-        std::vector<std::uint32_t> px;          // tinted, premultiplied
-        std::vector<Run> runs;                   // see-through pixels have none
-        std::vector<std::uint32_t> rowRuns;      // h + 1 offsets into runs
-        SDL_Rect cores[2]{};                     // opaque rects, local pixels
+        std::vector<std::uint32_t> px;       // tinted, premultiplied: Copy and Soft runs' pixels
+        std::vector<Run> runs;
+        std::vector<std::uint32_t> rowRuns;  // h + 1 offsets into runs
+        SDL_Rect cores[2]{};                 // opaque rects, local pixels
         int coreCount = 0;
         std::uint64_t lastUsed = 0;
+        std::size_t bytes() const { return px.size() * 4 + runs.size() * sizeof(Run) + rowRuns.size() * 4; }
     };
     struct Key {
         std::uint64_t source;
@@ -133,14 +139,17 @@ private:
 
     void AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const Source& source, SDL_Color tint, int clip);
     Sprite* SpriteFor(const Key& key, const Source& source);
-    static void Resample(Sprite& s, const Key& key, const SDL_Surface* source);
-    static void Classify(Sprite& s);
+    // The whole picture at the sprite's size, into `out`.
+    static void Resample(const Key& key, const SDL_Surface* source, std::vector<std::uint32_t>& out);
+    static void Classify(Sprite& s, const std::vector<std::uint32_t>& picture);
     void Evict();
     const std::pair<int, int>* ClipRows(int clip);
     // Calls row(y, x0, x1) for every pixel span of the item that no later
     // opaque piece covers.
     template <class RowFn>
     void Spans(const Item& item, std::size_t index, SDL_Rect bounds, RowFn&& row);
+    // Draws the part of an item inside `band` into `pixels`, which holds
+    // the band's rows (`pitch` pixels apart) indexed by target x.
     void Draw(const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels, int pitch);
 
     SDL_Rect area_{0, 0, 0, 0};
@@ -158,6 +167,7 @@ private:
     // Rows drawn at a time, and the pieces over each band of them.
     static constexpr int BAND = 32;
     std::vector<std::vector<std::uint32_t>> bandItems_;
+    std::vector<std::uint32_t> band_;
     std::unordered_map<Key, std::unique_ptr<Sprite>, KeyHash> sprites_;
     std::size_t cachedBytes_ = 0;
     std::uint64_t frame_ = 0;
@@ -167,6 +177,7 @@ private:
     std::vector<SDL_Rect> over_;
     std::vector<int> breaks_;
     std::vector<std::pair<int, int>> cover_, free_;
+    std::vector<std::uint32_t> picture_;  // scratch for new sprites
 };
 
 }  // namespace platform::sdl
