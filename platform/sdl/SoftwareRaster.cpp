@@ -39,6 +39,54 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     return rb | ag;
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time, with the same rounding as Scale and Over.
+inline __m128i Div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+// Each pixel's 8-bit factor in the 32-bit lanes of f, times its channels.
+inline __m128i Scale4(__m128i p, __m128i f) {
+    const __m128i zero = _mm_setzero_si128();
+    f = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi32(f, f));
+    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi32(f, f));
+    return _mm_packus_epi16(Div255(lo), Div255(hi));
+}
+inline __m128i Over4(__m128i src, __m128i dst) {
+    const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+    return _mm_add_epi8(src, Scale4(dst, inverse));
+}
+inline __m128i Load4(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+// One premultiplied colour over n pixels.
+inline void BlendSolid(std::uint32_t* dst, int n, std::uint32_t c) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(c));
+    for (; i + 4 <= n; i += 4) Store4(dst + i, Over4(v, Load4(dst + i)));
+#endif
+    for (; i < n; ++i) dst[i] = Over(c, dst[i]);
+}
+
+// n premultiplied pixels over n pixels, each first scaled by alpha / 255.
+inline void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t alpha) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i f = _mm_set1_epi32(static_cast<int>(alpha));
+    if (alpha == 255)
+        for (; i + 4 <= n; i += 4) Store4(dst + i, Over4(Load4(src + i), Load4(dst + i)));
+    else
+        for (; i + 4 <= n; i += 4) Store4(dst + i, Over4(Scale4(Load4(src + i), f), Load4(dst + i)));
+#endif
+    if (alpha == 255)
+        for (; i < n; ++i) dst[i] = Over(src[i], dst[i]);
+    else
+        for (; i < n; ++i) dst[i] = Over(Scale(src[i], alpha), dst[i]);
+}
+
 inline std::uint32_t Premultiplied(SDL_Color c) {
     auto mul = [&](Uint8 v) { return (std::uint32_t(v) * c.a + 127) / 255; };
     return std::uint32_t(c.a) << 24 | mul(c.r) << 16 | mul(c.g) << 8 | mul(c.b);
@@ -551,9 +599,7 @@ void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& b
             if (item.alpha == 255)
                 Spans(item, index, b, [&](int y, int x0, int x1) { FillRow(rowAt(y) + x0, x1 - x0, c); });
             else
-                Spans(item, index, b, [&](int y, int x0, int x1) {
-                    for (std::uint32_t *p = rowAt(y) + x0, *e = rowAt(y) + x1; p < e; ++p) *p = Over(c, *p);
-                });
+                Spans(item, index, b, [&](int y, int x0, int x1) { BlendSolid(rowAt(y) + x0, x1 - x0, c); });
             break;
         }
         case Kind::Image: {
@@ -570,23 +616,19 @@ void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& b
                         continue;
                     }
                     if (r.kind == RunKind::Solid) {
-                        if (alpha == 255) {
+                        if (alpha == 255)
                             FillRow(dst + a, e - a, r.data);
-                        } else {
-                            const std::uint32_t c = Scale(r.data, alpha);
-                            for (int x = a; x < e; ++x) dst[x] = Over(c, dst[x]);
-                        }
+                        else
+                            BlendSolid(dst + a, e - a, Scale(r.data, alpha));
                         continue;
                     }
                     const std::uint32_t* src = s.px.data() + r.data + (a - r.x0);
                     std::uint32_t* out = dst + a;
                     const int n = e - a;
-                    if (alpha != 255)
-                        for (int x = 0; x < n; ++x) out[x] = Over(Scale(src[x], alpha), out[x]);
-                    else if (r.kind == RunKind::Copy)
+                    if (alpha == 255 && r.kind == RunKind::Copy)
                         std::memcpy(out, src, static_cast<std::size_t>(n) * 4);
                     else
-                        for (int x = 0; x < n; ++x) out[x] = Over(src[x], out[x]);
+                        BlendRow(out, src, n, alpha);
                 }
             });
             break;
