@@ -299,17 +299,20 @@ void SceneRenderer::Visit(SceneObject* o) {
 
     if (auto* image = o->GetComponent<engine::Image>(); image && image->enabled()) {
         if (!masking || mask->showMaskGraphic) {
-            if (hasShadow) {
-                Color c = shadow->effectColor;
-                if (shadow->useGraphicAlpha) c.a *= image->color.a;
+            Color shadowColor = hasShadow ? shadow->effectColor : Color{};
+            if (hasShadow && shadow->useGraphicAlpha) shadowColor.a *= image->color.a;
+            const ShadowLook look{hasShadow ? shadow->effectDistance : Vector2{}, shadowColor};
+            // The rasteriser may draw both as one sprite.
+            const bool together = raster_ && hasShadow && RasterImage(*o, *image, m, {0, 0}, image->color, &look);
+            if (hasShadow && !together) {
                 // The image itself will hide most of its shadow: skip that part.
                 Rect core;
                 bool hides = OpaqueCore(*o, *image, core);
                 core.x -= shadow->effectDistance.x;
                 core.y -= shadow->effectDistance.y;
-                DrawImage(*o, *image, m, shadow->effectDistance, c, hides ? &core : nullptr);
+                DrawImage(*o, *image, m, shadow->effectDistance, shadowColor, hides ? &core : nullptr);
             }
-            DrawImage(*o, *image, m, {0, 0}, image->color);
+            if (!together) DrawImage(*o, *image, m, {0, 0}, image->color);
         }
     }
     if (auto* text = o->GetComponent<engine::Text>(); text && text->enabled()) {
@@ -427,39 +430,7 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
         piece(std::min(x1, hidden->xMax()), hy0, x1, hy1);
     };
 
-    if (raster_ && kind == SpriteKind::Rounded && m.b == 0 && m.c == 0) {
-        // The rasteriser keeps an upright rounded image as one cached sprite;
-        // the parts of its shadow it covers are skipped as hidden anyway.
-        auto pixelRect = [&](Rect local) {
-            SDL_FPoint a = ToTarget(m.Apply({local.x + offset.x, local.y + offset.y}));
-            SDL_FPoint b = ToTarget(m.Apply({local.xMax() + offset.x, local.yMax() + offset.y}));
-            int x0 = static_cast<int>(std::lround(std::min(a.x, b.x))), x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
-            int y0 = static_cast<int>(std::lround(std::min(a.y, b.y))), y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
-            return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-        };
-        const SDL_Rect whole = pixelRect(r), crop = pixelRect(fill);
-        if (whole.w <= 0 || whole.h <= 0 || crop.w <= 0 || crop.h <= 0) return;
-        if (whole.x >= area_.x + area_.w || whole.x + whole.w <= area_.x || whole.y >= area_.y + area_.h ||
-            whole.y + whole.h <= area_.y)
-            return;
-        const float tw = float(SpriteAtlas::WIDTH), th = float(atlasHeight_);
-        // Local x runs right and y up; a negative scale mirrors.
-        const float uLeft = (m.a >= 0 ? uv.u0 : uv.u1) * tw, uRight = (m.a >= 0 ? uv.u1 : uv.u0) * tw;
-        const float vTop = (m.d >= 0 ? uv.v0 : uv.v1) * th, vBottom = (m.d >= 0 ? uv.v1 : uv.v0) * th;
-        const float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));
-        const int borderW = static_cast<int>(std::lround(rad * std::abs(m.a)));
-        const int borderH = static_cast<int>(std::lround(rad * std::abs(m.d)));
-        const float borderU = (uv.u1 - uv.u0) * SpriteAtlas::ROUNDED_BORDER * tw;
-        const float borderV = (uv.v1 - uv.v0) * SpriteAtlas::ROUNDED_BORDER * th;
-        const int clip = clipIds_.empty() ? -1 : clipIds_.back();
-        const std::int32_t record[] = {whole.x, whole.y, whole.w, whole.h, crop.x, crop.y, crop.w, crop.h,
-                                       borderW, borderH, clip, c.r | c.g << 8 | c.b << 16 | c.a << 24,
-                                       m.a < 0, m.d < 0};
-        signature_ = Mix(signature_, record, sizeof record);
-        raster_->NineSlice(whole, crop, {atlasSurface_, atlasPicture_.id}, uLeft, vTop, uRight, vBottom, borderU,
-                           borderV, borderW, borderH, c, clip);
-        return;
-    }
+    if (raster_ && RasterImage(o, image, m, offset, color, nullptr)) return;
     if (kind == SpriteKind::Plain) {
         drawCropped(fill, uv.u0, uv.v1, uv.u1, uv.v0, flat);
     } else if (kind == SpriteKind::Circle || IsCardFace(kind)) {
@@ -478,6 +449,64 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
                             vs[j + 1], i == 1 || j == 1 ? flat : atlasPicture_);
             }
     }
+}
+
+bool SceneRenderer::RasterImage(const SceneObject& o, const engine::Image& image, const Affine& m, Vector2 offset,
+                                Color color, const ShadowLook* shadow) {
+    // An upright image other than a flat one is one cached sprite for the
+    // rasteriser; a rounded one as a nine-slice.
+    const SpriteKind kind = SpriteKindOf(image.sprite);
+    if (kind == SpriteKind::Plain || m.b != 0 || m.c != 0) return false;
+    Rect r = o.rect();
+    if (kind == SpriteKind::Circle && image.preserveAspect) {
+        float side = std::min(r.width, r.height);
+        r = {r.center().x - side / 2, r.center().y - side / 2, side, side};
+    }
+    Rect fill;
+    if (!FillRect(image, r, fill)) return !shadow;
+    const bool whole = fill.x == r.x && fill.y == r.y && fill.width == r.width && fill.height == r.height;
+    if (shadow && (color.a < 1 || !whole)) return false;
+    auto pixelRect = [&](Rect local) {
+        SDL_FPoint a = ToTarget(m.Apply({local.x + offset.x, local.y + offset.y}));
+        SDL_FPoint b = ToTarget(m.Apply({local.xMax() + offset.x, local.yMax() + offset.y}));
+        const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+        const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+        const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+        const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+        return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    const SDL_Rect rect = pixelRect(r), crop = pixelRect(fill);
+    if (rect.w <= 0 || rect.h <= 0 || crop.w <= 0 || crop.h <= 0 || color.a <= 0) return true;
+    SpriteUV uv = SpriteAtlas::Region(kind);
+    const float tw = float(SpriteAtlas::WIDTH), th = float(atlasHeight_);
+    // Local x runs right and y up; a negative scale mirrors.
+    const float uLeft = (m.a >= 0 ? uv.u0 : uv.u1) * tw, uRight = (m.a >= 0 ? uv.u1 : uv.u0) * tw;
+    const float vTop = (m.d >= 0 ? uv.v0 : uv.v1) * th, vBottom = (m.d >= 0 ? uv.v1 : uv.v0) * th;
+    int borderW = 0, borderH = 0;
+    float borderU = 0, borderV = 0;
+    if (kind == SpriteKind::Rounded) {
+        const float rad = SpriteAtlas::ROUNDED_RADIUS * std::min(std::abs(r.width), std::abs(r.height));
+        borderW = static_cast<int>(std::lround(rad * std::abs(m.a)));
+        borderH = static_cast<int>(std::lround(rad * std::abs(m.d)));
+        borderU = (uv.u1 - uv.u0) * SpriteAtlas::ROUNDED_BORDER * tw;
+        borderV = (uv.v1 - uv.v0) * SpriteAtlas::ROUNDED_BORDER * th;
+    }
+    const SDL_Color c = ToSdl(color);
+    SoftwareRaster::Shadow under{};
+    if (shadow) {
+        // The offset in target pixels: y runs down there.
+        under = {static_cast<int>(std::lround(m.a * shadow->distance.x)),
+                 static_cast<int>(std::lround(-m.d * shadow->distance.y)), ToSdl(shadow->color)};
+    }
+    const int clip = clipIds_.empty() ? -1 : clipIds_.back();
+    const std::int32_t record[] = {rect.x, rect.y, rect.w, rect.h, crop.x, crop.y, crop.w, crop.h,
+                                   static_cast<std::int32_t>(kind), clip, c.r | c.g << 8 | c.b << 16 | c.a << 24,
+                                   m.a < 0, m.d < 0, under.dx, under.dy,
+                                   under.color.r | under.color.g << 8 | under.color.b << 16 | under.color.a << 24};
+    signature_ = Mix(signature_, record, sizeof record);
+    raster_->NineSlice(rect, crop, {atlasSurface_, atlasPicture_.id}, uLeft, vTop, uRight, vBottom, borderU, borderV,
+                       borderW, borderH, c, clip, shadow ? &under : nullptr);
+    return true;
 }
 
 void SceneRenderer::Quad(const Affine& m, Vector2 offset, Rect r, float u0, float v0, float u1, float v1,

@@ -104,6 +104,14 @@ private:
     // `hidden`, when given, is a local rect something opaque will cover: parts there are skipped.
     void DrawImage(const engine::SceneObject& o, const engine::Image& image, const Affine& m, engine::Vector2 offset,
                    engine::Color color, const engine::Rect* hidden = nullptr);
+    struct ShadowLook {
+        engine::Vector2 distance;
+        engine::Color color;
+    };
+    // The rasteriser's way with an upright image that isn't flat: one cached
+    // sprite, with its shadow when given. False when that way doesn't apply.
+    bool RasterImage(const engine::SceneObject& o, const engine::Image& image, const Affine& m,
+                     engine::Vector2 offset, engine::Color color, const ShadowLook* shadow);
     // The local rect an image covers opaquely, if any.
     static bool OpaqueCore(const engine::SceneObject& o, const engine::Image& image, engine::Rect& out);
     void DrawText(const engine::SceneObject& o, const engine::Text& text, const Affine& m, engine::Vector2 offset,

@@ -223,6 +223,8 @@ std::size_t SoftwareRaster::KeyHash::operator()(const Key& k) const {
     mix(bits(k.u1) << 32 | bits(k.v1));
     mix(std::uint64_t(std::uint32_t(k.w)) << 32 | std::uint32_t(k.h));
     mix(k.rgb);
+    mix(std::uint64_t(std::uint32_t(k.shadowDx)) << 32 | std::uint32_t(k.shadowDy));
+    mix(k.shadowColor);
     return static_cast<std::size_t>(h);
 }
 
@@ -279,11 +281,23 @@ void SoftwareRaster::Image(SDL_Rect r, const Source& source, float uLeft, float 
 
 void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, float uLeft, float vTop,
                                float uRight, float vBottom, float borderU, float borderV, int borderW, int borderH,
-                               SDL_Color tint, int clip) {
+                               SDL_Color tint, int clip, const Shadow* shadow) {
     borderW = std::clamp(borderW, 0, r.w / 2), borderH = std::clamp(borderH, 0, r.h / 2);
     const std::uint32_t rgb = std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b;
-    AddImage({source.id, uLeft, vTop, uRight, vBottom, borderU, borderV, borderW, borderH, r.w, r.h, rgb}, r,
-             Intersect(crop, r), source, tint, clip);
+    Key key{source.id, uLeft, vTop, uRight, vBottom, borderU, borderV, borderW, borderH, r.w, r.h, rgb};
+    if (shadow && shadow->color.a > 0 && tint.a == 255 && !Empty(r)) {
+        // One sprite over both rects: the image's own part is the whole of it.
+        const SDL_Rect s{r.x + shadow->dx, r.y + shadow->dy, r.w, r.h};
+        const int x0 = std::min(r.x, s.x), y0 = std::min(r.y, s.y);
+        const SDL_Rect both{x0, y0, std::max(r.x + r.w, s.x + s.w) - x0, std::max(r.y + r.h, s.y + s.h) - y0};
+        key.w = both.w, key.h = both.h;
+        key.shadowDx = shadow->dx, key.shadowDy = shadow->dy;
+        const SDL_Color c = shadow->color;
+        key.shadowColor = std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+        AddImage(key, both, both, source, tint, clip);
+        return;
+    }
+    AddImage(key, r, Intersect(crop, r), source, tint, clip);
 }
 
 void SoftwareRaster::AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const Source& source, SDL_Color tint,
@@ -359,6 +373,29 @@ SoftwareRaster::Sprite* SoftwareRaster::SpriteFor(const Key& key, const Source& 
 }
 
 void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<std::uint32_t>& picture) {
+    if (k.shadowColor != 0) {
+        // The shape once, in white; then the shadow and the image over it.
+        Key shape = k;
+        shape.shadowDx = shape.shadowDy = 0, shape.shadowColor = 0;
+        shape.w = k.w - std::abs(k.shadowDx), shape.h = k.h - std::abs(k.shadowDy);
+        shape.rgb = 0xFFFFFFu;
+        std::vector<std::uint32_t> white;
+        Resample(shape, src, white);
+        picture.assign(static_cast<std::size_t>(k.w) * k.h, 0);
+        const int ix = std::max(0, -k.shadowDx), iy = std::max(0, -k.shadowDy);  // the image's corner
+        const int sx = std::max(0, k.shadowDx), sy = std::max(0, k.shadowDy);    // the shadow's
+        const std::uint32_t tint = k.shadowColor & 0x00FFFFFFu, shadowAlpha = k.shadowColor >> 24;
+        for (int y = 0; y < shape.h; ++y)
+            for (int x = 0; x < shape.w; ++x)
+                picture[static_cast<std::size_t>(y + sy) * k.w + x + sx] =
+                    Scale(Tint(white[static_cast<std::size_t>(y) * shape.w + x], tint), shadowAlpha);
+        for (int y = 0; y < shape.h; ++y)
+            for (int x = 0; x < shape.w; ++x) {
+                std::uint32_t& out = picture[static_cast<std::size_t>(y + iy) * k.w + x + ix];
+                out = Over(Tint(white[static_cast<std::size_t>(y) * shape.w + x], k.rgb), out);
+            }
+        return;
+    }
     picture.resize(static_cast<std::size_t>(k.w) * k.h);
     const SDL_Rect texels = TexelRect(src, k.u0, k.v0, k.u1, k.v1);
     // Per column and per row: the texel pair and the weight between them. A

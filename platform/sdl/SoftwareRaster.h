@@ -57,8 +57,17 @@ public:
     // pixels, become `borderW` x `borderH` pixels of `r` at any size, and the
     // rest stretches between them. Only `crop` (inside `r`) is drawn, which
     // is how a partial fill shows.
+    // With a shadow (the same shape in another colour, `dx`, `dy` pixels
+    // away, under it), both become one sprite: a shadow mostly hidden by its
+    // image then costs nothing where it is hidden. Only for an opaque tint
+    // and the whole of `r`.
+    struct Shadow {
+        int dx, dy;
+        SDL_Color color;
+    };
     void NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, float uLeft, float vTop, float uRight,
-                   float vBottom, float borderU, float borderV, int borderW, int borderH, SDL_Color tint, int clip);
+                   float vBottom, float borderU, float borderV, int borderW, int borderH, SDL_Color tint, int clip,
+                   const Shadow* shadow = nullptr);
     // Any other parallelogram: corners in order around it, with their points
     // in the source's pixels; without a source it is flat `tint`.
     void Quad(const Point corners[4], const Point texture[4], const Source& source, SDL_Color tint, int clip);
@@ -101,8 +110,10 @@ private:
         float u0, v0, u1, v1;
         float borderU, borderV;  // nine-slice corners; 0 for a plain image
         int borderW, borderH;
-        int w, h;
+        int w, h;                // with a shadow, the size of both together
         std::uint32_t rgb;
+        int shadowDx = 0, shadowDy = 0;
+        std::uint32_t shadowColor = 0;  // straight ARGB; 0: no shadow
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
