@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace benchsupport {
 
@@ -30,6 +31,14 @@ struct SoftwareTarget {
     ~SoftwareTarget() { SDL_FreeSurface(surface); }
     Target target() const { return {nullptr, surface, nullptr}; }
 };
+
+inline Target WindowTarget(const platform::sdl::SdlPlatform& w) { return {w.renderer(), w.surface(), w.window()}; }
+
+inline std::string RendererName(const Target& t) {
+    SDL_RendererInfo info;
+    if (t.renderer && SDL_GetRendererInfo(t.renderer, &info) == 0) return info.name;
+    return "our rasteriser";
+}
 
 inline std::unique_ptr<platform::sdl::SceneRenderer> MakeScene(const Target& t) {
     if (t.renderer) return std::make_unique<platform::sdl::SceneRenderer>(t.renderer);
@@ -55,7 +64,7 @@ inline void ClearAndPresent(const Target& t) {
 }
 
 // Sets floor_ms, <frameName>_ms, ratio and batches (draw calls on a GPU,
-// pieces for the rasteriser). `beforeDraw` runs inside the timed frame (a
+// pieces for the rasteriser), and names the renderer. `beforeDraw` runs inside the timed frame (a
 // world tick, say).
 inline void FrameVsFloor(benchmark::State& state, const Target& target, SDL_Rect area, const std::string& frameName,
                          const std::function<void()>& beforeDraw = {}) {
@@ -81,6 +90,7 @@ inline void FrameVsFloor(benchmark::State& state, const Target& target, SDL_Rect
     state.counters["ratio"] = frame / floor;
     state.counters["batches"] = static_cast<double>(scene->batchCount());
     if (const auto* raster = scene->raster()) state.counters["cache_MB"] = raster->cachedBytes() / 1048576.0;
+    state.SetLabel(RendererName(target));
 }
 
 }  // namespace benchsupport

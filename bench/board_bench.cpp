@@ -6,12 +6,16 @@
 // face, which shows what the textured card faces cost.
 //
 // Our rasteriser draws into a 1080 x 1920 surface, so no display is needed;
-// that is also what the window draws with without a graphics device.
+// that is also what the window draws with without a graphics device. With a
+// display (DISPLAY set), the same board is drawn in a 1080 x 1920 window by
+// the window's own renderer.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <stdlib.h>
+
+#include <cstdlib>
 
 #include <memory>
 #include <optional>
@@ -31,6 +35,7 @@
 #include "persistence/Preferences.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "scenes/GameScreen.h"
 
 namespace game {
@@ -93,6 +98,25 @@ BENCHMARK(BM_SoftwareMidGameBoardVsFloor)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareMidGameBoardPlainFacesVsFloor(benchmark::State& state) { BoardVsFloor(state, true); }
 BENCHMARK(BM_SoftwareMidGameBoardPlainFacesVsFloor)->Unit(benchmark::kMillisecond);
+
+void BM_WindowMidGameBoardVsFloor(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display: see BM_SoftwareMidGameBoardVsFloor");
+        return;
+    }
+    Board board(false);
+    platform::sdl::SdlPlatform window;
+    // The display must hold the whole reference size.
+    if (!window.Open(W, H)) {
+        state.SkipWithError(window.error().c_str());
+        return;
+    }
+    const SDL_Rect area = window.area();
+    state.counters["area_w"] = area.w;
+    state.counters["area_h"] = area.h;
+    benchsupport::FrameVsFloor(state, benchsupport::WindowTarget(window), area, "board");
+}
+BENCHMARK(BM_WindowMidGameBoardVsFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -151,12 +151,7 @@ void BM_WindowFrameVsFloor(benchmark::State& state) {
     SDL_Rect area = window.area();
     state.counters["area_w"] = area.w;
     state.counters["area_h"] = area.h;
-    RunFrameVsFloor(state, {window.renderer(), window.surface(), window.window()}, area);
-    SDL_RendererInfo info;
-    if (window.renderer() && SDL_GetRendererInfo(window.renderer(), &info) == 0)
-        state.SetLabel(info.name);
-    else
-        state.SetLabel("our rasteriser");
+    RunFrameVsFloor(state, benchsupport::WindowTarget(window), area);
 }
 BENCHMARK(BM_WindowFrameVsFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -176,7 +176,7 @@ private:
     std::vector<std::uint32_t> seen_;  // per occluder: the last piece that tested it
     std::uint32_t stamp_ = 0;
     // Rows drawn at a time, and the pieces over each band of them.
-    static constexpr int BAND = 32;
+    static constexpr int BAND = 64;
     std::vector<std::vector<std::uint32_t>> bandItems_;
     std::vector<std::uint32_t> band_;
     std::unordered_map<Key, std::unique_ptr<Sprite>, KeyHash> sprites_;
