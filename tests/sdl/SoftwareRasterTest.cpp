@@ -1,0 +1,488 @@
+#if DYEWORKS_HAVE_SDL
+// The rasteriser driven directly: small targets, hand-made sources, every
+// pixel read back against what the scene should look like. The target sits
+// inside a larger buffer of guard pixels, so a write past any of its edges
+// (into the row padding too, where ASan can't see) fails the test.
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/SoftwareRaster.h"
+
+namespace {
+
+using platform::sdl::SoftwareRaster;
+using Point = SoftwareRaster::Point;
+
+constexpr SDL_Color WHITE{255, 255, 255, 255}, BLACK{0, 0, 0, 255}, RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255},
+                    BLUE{0, 0, 255, 255}, YELLOW{255, 255, 0, 255}, CLEAR{0, 0, 0, 0};
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb ToRgb(SDL_Color c) { return {c.r, c.g, c.b}; }
+bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+std::string Describe(Rgb c) {
+    std::ostringstream out;
+    out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    return out.str();
+}
+// An opaque colour times a tint, as a tinted sprite shows it.
+SDL_Color Times(SDL_Color c, SDL_Color tint) {
+    auto mul = [](int a, int b) { return static_cast<Uint8>((a * b + 127) / 255); };
+    return {mul(c.r, tint.r), mul(c.g, tint.g), mul(c.b, tint.b), 255};
+}
+
+// Signed distance from the nearest edge of a convex polygon: > 0 inside.
+float EdgeDistance(const std::vector<Point>& poly, float x, float y) {
+    float area = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Point& a = poly[i];
+        const Point& b = poly[(i + 1) % poly.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const float side = area > 0 ? 1.0f : -1.0f;
+    float nearest = 1e30f;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Point& a = poly[i];
+        const Point& b = poly[(i + 1) % poly.size()];
+        const float cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        nearest = std::min(nearest, side * cross / std::hypot(b.x - a.x, b.y - a.y));
+    }
+    return nearest;
+}
+std::vector<Point> RectPolygon(SDL_Rect r) {
+    const float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.w), y1 = float(r.y + r.h);
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// The test picture: four 8x8 quarters, red | green over blue | white.
+constexpr int QUARTERS = 16;
+SDL_Color Quarter(float u, float v) {
+    if (v < QUARTERS / 2) return u < QUARTERS / 2 ? RED : GREEN;
+    return u < QUARTERS / 2 ? BLUE : WHITE;
+}
+
+class SoftwareRasterTest : public ::testing::Test {
+protected:
+    static constexpr int SIZE = 64, MARGIN = 8, STRIDE = SIZE + 2 * MARGIN;
+    static constexpr std::uint32_t GUARD = 0x12345678u;
+    static constexpr std::uint32_t STALE = 0xFFFF00FFu;  // what the target held before: magenta
+
+    void SetUp() override {
+        buffer_.assign(static_cast<std::size_t>(STRIDE) * STRIDE, GUARD);
+        target = SDL_CreateRGBSurfaceWithFormatFrom(buffer_.data() + MARGIN * STRIDE + MARGIN, SIZE, SIZE, 32,
+                                                    STRIDE * 4, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(target, nullptr);
+    }
+    void TearDown() override {
+        int outside = 0;
+        for (int y = 0; y < STRIDE; ++y)
+            for (int x = 0; x < STRIDE; ++x) {
+                const bool inTarget = x >= MARGIN && x < MARGIN + SIZE && y >= MARGIN && y < MARGIN + SIZE;
+                outside += !inTarget && buffer_[static_cast<std::size_t>(y) * STRIDE + x] != GUARD;
+            }
+        EXPECT_EQ(outside, 0) << "pixels written outside the target";
+        SDL_FreeSurface(target);
+        for (SDL_Surface* s : sources_) SDL_FreeSurface(s);
+    }
+
+    // A premultiplied source from straight colours.
+    SoftwareRaster::Source MakeSource(int w, int h, const std::function<SDL_Color(int, int)>& colour) {
+        SDL_Surface* straight = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const SDL_Color c = colour(x, y);
+                static_cast<Uint32*>(straight->pixels)[y * (straight->pitch / 4) + x] =
+                    SDL_MapRGBA(straight->format, c.r, c.g, c.b, c.a);
+            }
+        SDL_Surface* source = SoftwareRaster::MakeSource(straight);
+        SDL_FreeSurface(straight);
+        sources_.push_back(source);
+        return {source, sources_.size()};
+    }
+    SoftwareRaster::Source Plain(SDL_Color c) {
+        return MakeSource(4, 4, [c](int, int) { return c; });
+    }
+    SoftwareRaster::Source Quarters() {
+        return MakeSource(QUARTERS, QUARTERS, [](int x, int y) { return Quarter(x + 0.5f, y + 0.5f); });
+    }
+
+    void Begin(SDL_Rect area = {0, 0, SIZE, SIZE}) { raster.Begin(area, WHITE); }
+    // Fills the target with a colour no test draws first, so a pixel that
+    // was skipped but never painted shows.
+    void Finish() {
+        for (int y = 0; y < SIZE; ++y)
+            std::fill_n(buffer_.begin() + (MARGIN + y) * STRIDE + MARGIN, SIZE, STALE);
+        raster.Finish(target);
+    }
+    Rgb At(int x, int y) const {
+        Uint8 r, g, b;
+        SDL_GetRGB(static_cast<const Uint32*>(target->pixels)[y * (target->pitch / 4) + x], target->format, &r, &g,
+                   &b);
+        return {r, g, b};
+    }
+    // Every pixel against `expected`, which may return false to skip one
+    // (an edge whose exact coverage is not the point). Empty when all match.
+    std::string Mismatches(const std::function<bool(int, int, SDL_Color&)>& expected, int tolerance = 3) const {
+        int bad = 0;
+        std::string first;
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                SDL_Color want;
+                if (!expected(x, y, want) || Near(At(x, y), ToRgb(want), tolerance)) continue;
+                if (bad++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Describe(At(x, y)) +
+                            ", not " + Describe(ToRgb(want));
+            }
+        return bad ? std::to_string(bad) + " pixels wrong, first " + first : "";
+    }
+
+    SoftwareRaster raster;
+    SDL_Surface* target = nullptr;
+
+private:
+    std::vector<std::uint32_t> buffer_;
+    std::vector<SDL_Surface*> sources_;
+};
+
+TEST_F(SoftwareRasterTest, OnlyLaterOpaquePiecesHideWhatLiesUnder) {
+    // Under everything a blue rect; then the piece tried as cover over
+    // (16..48)^2; then a small green rect over the cover.
+    const SDL_Rect cover{16, 16, 32, 32};
+    const auto redImage = Plain(RED);
+    // A plus sign with see-through corners, and a square with an off-centre hole.
+    const auto plus = MakeSource(16, 16, [](int x, int y) {
+        return (x >= 5 && x < 11) || (y >= 5 && y < 11) ? RED : CLEAR;
+    });
+    const auto holed = MakeSource(16, 16, [](int x, int y) {
+        return x >= 2 && x < 6 && y >= 2 && y < 6 ? CLEAR : RED;
+    });
+    const Point corner[3] = {{16, 16}, {48, 16}, {16, 48}};  // the cover's upper-left half
+    const SDL_Color halfRed{255, 0, 0, 128};
+    const Rgb halfRedOverBlue{128, 0, 127};
+    struct Probe {
+        int x, y;
+        Rgb colour;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"opaque fill", [&] { raster.Fill(cover, RED, -1); }, {{20, 20, {255, 0, 0}}, {44, 30, {255, 0, 0}}}},
+        {"translucent fill", [&] { raster.Fill(cover, halfRed, -1); }, {{20, 20, halfRedOverBlue}}},
+        {"clipped fill",
+         [&] { raster.Fill(cover, RED, raster.AddClip(corner, 3)); },
+         {{18, 18, {255, 0, 0}}, {44, 36, {0, 0, 255}}}},
+        {"opaque image",
+         [&] { raster.Image(cover, redImage, 0, 0, 4, 4, WHITE, -1); },
+         {{20, 20, {255, 0, 0}}, {44, 30, {255, 0, 0}}}},
+        {"translucent image",
+         [&] { raster.Image(cover, redImage, 0, 0, 4, 4, halfRed, -1); },
+         {{20, 20, halfRedOverBlue}}},
+        {"clipped image",
+         [&] { raster.Image(cover, redImage, 0, 0, 4, 4, WHITE, raster.AddClip(corner, 3)); },
+         {{18, 18, {255, 0, 0}}, {44, 36, {0, 0, 255}}}},
+        {"image with see-through corners",
+         [&] { raster.Image(cover, plus, 0, 0, 16, 16, WHITE, -1); },
+         {{20, 32, {255, 0, 0}}, {32, 20, {255, 0, 0}}, {19, 19, {0, 0, 255}}, {44, 19, {0, 0, 255}},
+          {19, 44, {0, 0, 255}}}},
+        {"image with a hole",
+         [&] { raster.Image(cover, holed, 0, 0, 16, 16, WHITE, -1); },
+         {{40, 24, {255, 0, 0}}, {24, 40, {255, 0, 0}}, {23, 23, {0, 0, 255}}, {26, 21, {0, 0, 255}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin();
+        raster.Fill({4, 4, 56, 56}, BLUE, -1);
+        c.draw();
+        raster.Fill({40, 40, 6, 6}, GREEN, -1);
+        Finish();
+        EXPECT_TRUE(Near(At(6, 6), {0, 0, 255}, 0)) << Describe(At(6, 6));
+        EXPECT_TRUE(Near(At(2, 2), {255, 255, 255}, 0)) << Describe(At(2, 2));
+        EXPECT_TRUE(Near(At(42, 42), {0, 255, 0}, 0)) << "the piece after the cover: " << Describe(At(42, 42));
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(Near(At(p.x, p.y), p.colour, 2))
+                << "(" << p.x << ", " << p.y << ") is " << Describe(At(p.x, p.y)) << ", not " << Describe(p.colour);
+    }
+}
+
+TEST_F(SoftwareRasterTest, HalfBlackOverAnythingHalvesIt) {
+    const SDL_Rect r{16, 16, 32, 32};
+    const SDL_Color halfBlack{0, 0, 0, 128};
+    const auto black = Plain(BLACK);
+    const auto straightHalfBlack = Plain(halfBlack);
+    const Point corners[4] = {{16, 16}, {16, 48}, {48, 48}, {48, 16}};
+    const Point texture[4] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"fill", [&] { raster.Fill(r, halfBlack, -1); }},
+        {"image tinted half", [&] { raster.Image(r, black, 0, 0, 4, 4, halfBlack, -1); }},
+        {"half-transparent image", [&] { raster.Image(r, straightHalfBlack, 0, 0, 4, 4, WHITE, -1); }},
+        {"flat quad", [&] { raster.Quad(corners, texture, {}, halfBlack, -1); }},
+        {"textured quad tinted half", [&] { raster.Quad(corners, texture, black, halfBlack, -1); }},
+    };
+    for (const SDL_Color under : {WHITE, RED, YELLOW}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " over " + Describe(ToRgb(under)));
+            Begin();
+            raster.Fill({0, 0, SIZE, SIZE}, under, -1);
+            c.draw();
+            Finish();
+            const Rgb half{under.r ? 128 : 0, under.g ? 128 : 0, under.b ? 128 : 0};
+            EXPECT_TRUE(Near(At(32, 32), half, 2)) << Describe(At(32, 32));
+            EXPECT_TRUE(Near(At(8, 32), ToRgb(under), 0)) << Describe(At(8, 32));
+        }
+    }
+}
+
+TEST_F(SoftwareRasterTest, AClipKeepsAPieceInsideIt) {
+    const std::vector<std::vector<Point>> clips = {
+        {{8, 8}, {56, 8}, {8, 56}},                    // triangle
+        {{32, 6}, {58, 32}, {32, 58}, {6, 32}},        // diamond, wider than the piece
+        {{60, 8}, {84, 32}, {60, 56}, {36, 32}},       // diamond half off the target
+        {{20, -30}, {44, -30}, {44, 20}, {20, 20}},    // a rect from above the target
+    };
+    const SDL_Rect r{4, 10, 56, 48};
+    const auto red = Plain(RED);
+    const std::vector<Point> rect = RectPolygon(r);
+    const Point texture[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    struct Case {
+        const char* name;
+        std::function<void(int clip)> draw;
+    } cases[] = {
+        {"fill", [&](int clip) { raster.Fill(r, RED, clip); }},
+        {"image", [&](int clip) { raster.Image(r, red, 0, 0, 4, 4, WHITE, clip); }},
+        {"flat quad", [&](int clip) { raster.Quad(rect.data(), texture, {}, RED, clip); }},
+        {"textured quad", [&](int clip) { raster.Quad(rect.data(), texture, red, WHITE, clip); }},
+    };
+    for (std::size_t k = 0; k < clips.size(); ++k)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " under clip " + std::to_string(k));
+            Begin();
+            c.draw(raster.AddClip(clips[k].data(), clips[k].size()));
+            Finish();
+            EXPECT_EQ(Mismatches([&](int x, int y, SDL_Color& want) {
+                          const float d = std::min(EdgeDistance(clips[k], x + 0.5f, y + 0.5f),
+                                                   EdgeDistance(rect, x + 0.5f, y + 0.5f));
+                          want = d > 0 ? RED : WHITE;
+                          return std::abs(d) > 1;
+                      }),
+                      "");
+        }
+}
+
+TEST_F(SoftwareRasterTest, PiecesDrawOnlyWhereTheyMeetTheTargetAndTheArea) {
+    const SDL_Rect areas[] = {{0, 0, SIZE, SIZE}, {8, 12, 40, 36}, {-16, -8, 100, 90}, {40, -20, 60, 50}};
+    const SDL_Rect rects[] = {
+        {-10, -6, 30, 26},  {50, 44, 30, 40}, {-100, -100, 50, 50}, {70, 10, 20, 20}, {10, 70, 5, 5},
+        {-20, 20, 104, 10},
+        {-2060, -2060, 2100, 2100},  // too many pixels to cache as a sprite
+        {-20000, 30, 20070, 4},      // too wide to cache as a sprite
+    };
+    const auto red = Plain(RED);
+    const Point texture[4] = {};
+    struct Case {
+        const char* name;
+        std::function<void(SDL_Rect)> draw;
+    } cases[] = {
+        {"fill", [&](SDL_Rect r) { raster.Fill(r, RED, -1); }},
+        {"image", [&](SDL_Rect r) { raster.Image(r, red, 0, 0, 4, 4, WHITE, -1); }},
+        {"quad", [&](SDL_Rect r) { raster.Quad(RectPolygon(r).data(), texture, {}, RED, -1); }},
+    };
+    auto inside = [](SDL_Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; };
+    for (const SDL_Rect& area : areas)
+        for (const SDL_Rect& r : rects)
+            for (const Case& c : cases) {
+                std::ostringstream name;
+                name << c.name << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h << " in area " << area.x
+                     << "," << area.y << " " << area.w << "x" << area.h;
+                SCOPED_TRACE(name.str());
+                Begin(area);
+                c.draw(r);
+                Finish();
+                EXPECT_EQ(Mismatches(
+                              [&](int x, int y, SDL_Color& want) {
+                                  want = !inside(area, x, y) ? BLACK : inside(r, x, y) ? RED : WHITE;
+                                  return true;
+                              },
+                              0),
+                          "");
+            }
+}
+
+TEST_F(SoftwareRasterTest, ASpriteShowsItsLatestTintSizeAndPart) {
+    // One source drawn frame after frame, each frame changing one thing; a
+    // stale cached sprite would show the frame before.
+    const auto quarters = Quarters();
+    struct Step {
+        const char* name;
+        SDL_Rect r;
+        float uLeft, vTop, uRight, vBottom;
+        SDL_Color tint;
+    } steps[] = {
+        {"whole", {8, 8, 32, 32}, 0, 0, 16, 16, WHITE},
+        {"tinted", {8, 8, 32, 32}, 0, 0, 16, 16, YELLOW},
+        {"another size", {8, 8, 48, 40}, 0, 0, 16, 16, YELLOW},
+        {"mirrored left to right", {8, 8, 48, 40}, 16, 0, 0, 16, YELLOW},
+        {"mirrored top to bottom", {8, 8, 48, 40}, 0, 16, 16, 0, WHITE},
+        {"the red quarter alone", {8, 8, 32, 32}, 0, 0, 8, 8, WHITE},
+        {"the white quarter, mirrored", {8, 8, 32, 32}, 16, 8, 8, 16, WHITE},
+        {"whole again, elsewhere", {20, 4, 32, 32}, 0, 0, 16, 16, WHITE},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        Begin();
+        raster.Image(s.r, quarters, s.uLeft, s.vTop, s.uRight, s.vBottom, s.tint, -1);
+        Finish();
+        const float half = QUARTERS / 2;
+        const bool splitU = std::min(s.uLeft, s.uRight) < half && half < std::max(s.uLeft, s.uRight);
+        const bool splitV = std::min(s.vTop, s.vBottom) < half && half < std::max(s.vTop, s.vBottom);
+        EXPECT_EQ(Mismatches([&](int x, int y, SDL_Color& want) {
+                      const float fx = (x + 0.5f - s.r.x) / s.r.w, fy = (y + 0.5f - s.r.y) / s.r.h;
+                      if (fx < 0 || fx > 1 || fy < 0 || fy > 1) {
+                          want = WHITE;
+                          return true;
+                      }
+                      const float u = s.uLeft + fx * (s.uRight - s.uLeft), v = s.vTop + fy * (s.vBottom - s.vTop);
+                      want = Times(Quarter(u, v), s.tint);
+                      // Where two quarters blend, only inside the part drawn: at its
+                      // edges nothing from outside it may bleed in.
+                      return !(splitU && std::abs(u - half) < 1) && !(splitV && std::abs(v - half) < 1);
+                  }),
+                  "");
+    }
+}
+
+TEST_F(SoftwareRasterTest, AQuadCoversItsParallelogramOnly) {
+    auto square = [](float degrees) {
+        const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a), h = 17;
+        std::vector<Point> corners;
+        const float around[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+        for (const auto& [x, y] : around) corners.push_back({32 + c * x - s * y, 32 + s * x + c * y});
+        return corners;
+    };
+    const std::vector<Point> shapes[] = {square(45), square(30), {{10, 10}, {50, 20}, {54, 50}, {14, 40}}};
+    const Point texture[4] = {{0, 0}, {QUARTERS, 0}, {QUARTERS, QUARTERS}, {0, QUARTERS}};
+    const auto quarters = Quarters();
+    for (const auto& q : shapes)
+        for (bool textured : {false, true}) {
+            SCOPED_TRACE(std::string(textured ? "textured" : "flat") + " quad from " + std::to_string(q[0].x) + "," +
+                         std::to_string(q[0].y));
+            Begin();
+            raster.Quad(q.data(), texture, textured ? quarters : SoftwareRaster::Source{}, textured ? WHITE : BLUE,
+                        -1);
+            Finish();
+            // The texture point of a pixel: p - q0 = s (q1 - q0) + t (q3 - q0).
+            const float ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, bx = q[3].x - q[0].x, by = q[3].y - q[0].y;
+            const float det = ax * by - ay * bx;
+            EXPECT_EQ(Mismatches([&](int x, int y, SDL_Color& want) {
+                          const float px = x + 0.5f, py = y + 0.5f, d = EdgeDistance(q, px, py);
+                          if (d < 0) {
+                              want = WHITE;
+                              return d < -1;
+                          }
+                          if (!textured) {
+                              want = BLUE;
+                              return d > 1;
+                          }
+                          const float dx = px - q[0].x, dy = py - q[0].y;
+                          const float u = (dx * by - dy * bx) / det * QUARTERS, v = (ax * dy - ay * dx) / det * QUARTERS;
+                          want = Quarter(u, v);
+                          return d > 1 && std::abs(u - QUARTERS / 2) > 1 && std::abs(v - QUARTERS / 2) > 1;
+                      }),
+                      "");
+        }
+}
+
+TEST_F(SoftwareRasterTest, OtherTargetFormatsGetTheSameColours) {
+    const auto quarters = Quarters();
+    auto draw = [&](SDL_Surface* into) {
+        raster.Begin({0, 0, SIZE, SIZE - 6}, WHITE);
+        raster.Image({4, 4, 40, 40}, quarters, 0, 0, QUARTERS, QUARTERS, WHITE, -1);
+        raster.Fill({20, 20, 36, 30}, {30, 200, 90, 100}, -1);
+        const Point diamond[4] = {{48, 30}, {60, 42}, {48, 54}, {36, 42}};
+        const Point texture[4] = {};
+        raster.Quad(diamond, texture, {}, {200, 40, 10, 255}, -1);
+        raster.Finish(into);
+    };
+    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+    draw(reference);
+    auto rgb = [](SDL_Surface* s, int x, int y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g, &b);
+        return Rgb{r, g, b};
+    };
+    for (Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888,
+                          SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, format);
+        draw(other);
+        int differ = 0;
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) differ += !Near(rgb(other, x, y), rgb(reference, x, y), 0);
+        EXPECT_EQ(differ, 0);
+        SDL_FreeSurface(other);
+    }
+    SDL_FreeSurface(reference);
+}
+
+TEST_F(SoftwareRasterTest, OverBudgetSpritesGoOnceAFrameNoLongerShowsThem) {
+    // Fourteen 1024x1024 sprites (4 MiB each) of one frame: over the budget.
+    const auto white = Plain(WHITE);
+    const SDL_Rect big{0, 0, 1024, 1024}, small{8, 8, 16, 16};
+    auto record = [&](bool withBig) {
+        raster.Image(small, white, 0, 0, 4, 4, RED, -1);
+        for (int i = 0; withBig && i < 14; ++i)
+            raster.Image(big, white, 0, 0, 4, 4, {Uint8(100 + i), 0, 0, 255}, -1);
+    };
+    Begin();
+    record(true);
+    Finish();
+    const std::size_t full = raster.cachedBytes();
+    ASSERT_GT(full, SoftwareRaster::CACHE_BUDGET);
+    // The next frame may still want them: they stay until it has shown.
+    Begin();
+    EXPECT_EQ(raster.cachedSprites(), 15u);
+    record(true);
+    Finish();
+    EXPECT_EQ(raster.cachedBytes(), full);
+    Begin();
+    record(false);
+    Finish();
+    Begin();
+    EXPECT_LT(raster.cachedBytes(), full / 14);
+    EXPECT_EQ(raster.cachedSprites(), 1u);
+    // The one still shown is kept, not made again.
+    record(false);
+    EXPECT_EQ(raster.cachedSprites(), 1u);
+    Finish();
+    EXPECT_TRUE(Near(At(12, 12), {255, 0, 0}, 0)) << Describe(At(12, 12));
+}
+
+TEST_F(SoftwareRasterTest, UnderBudgetSpritesGoAfterAFewSecondsUnseen) {
+    const auto white = Plain(WHITE);
+    Begin();
+    raster.Image({0, 0, 16, 16}, white, 0, 0, 4, 4, BLUE, -1);
+    Finish();
+    for (int frame = 0; frame < 300; ++frame) {
+        Begin();
+        raster.Image({0, 0, 16, 16}, white, 0, 0, 4, 4, RED, -1);
+        Finish();
+    }
+    EXPECT_EQ(raster.cachedSprites(), 1u);
+}
+
+}  // namespace
+#endif
