@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,17 +87,20 @@ protected:
         ASSERT_NE(target, nullptr);
     }
     void TearDown() override {
-        int outside = 0;
-        for (int y = 0; y < STRIDE; ++y)
-            for (int x = 0; x < STRIDE; ++x) {
-                const bool inTarget = x >= MARGIN && x < MARGIN + SIZE && y >= MARGIN && y < MARGIN + SIZE;
-                outside += !inTarget && buffer_[static_cast<std::size_t>(y) * STRIDE + x] != GUARD;
-            }
-        EXPECT_EQ(outside, 0) << "pixels written outside the target";
+        EXPECT_EQ(GuardsTouched(), 0) << "pixels written outside the target";
         SDL_FreeSurface(target);
         for (SDL_Surface* s : sources_) SDL_FreeSurface(s);
     }
 
+    int GuardsTouched() const {
+        int touched = 0;
+        for (int y = 0; y < STRIDE; ++y)
+            for (int x = 0; x < STRIDE; ++x) {
+                const bool inTarget = x >= MARGIN && x < MARGIN + SIZE && y >= MARGIN && y < MARGIN + SIZE;
+                touched += !inTarget && buffer_[static_cast<std::size_t>(y) * STRIDE + x] != GUARD;
+            }
+        return touched;
+    }
     // A premultiplied source from straight colours.
     SoftwareRaster::Source MakeSource(int w, int h, const std::function<SDL_Color(int, int)>& colour) {
         SDL_Surface* straight = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -214,6 +220,57 @@ TEST_F(SoftwareRasterTest, OnlyLaterOpaquePiecesHideWhatLiesUnder) {
             EXPECT_TRUE(Near(At(p.x, p.y), p.colour, 2))
                 << "(" << p.x << ", " << p.y << ") is " << Describe(At(p.x, p.y)) << ", not " << Describe(p.colour);
     }
+}
+
+// Many overlapping pieces, on a target spanning several tiles and bands,
+// against painting them one after another: skipping hidden pixels must
+// never change the picture.
+TEST_F(SoftwareRasterTest, ManyOverlappingPiecesLookAsIfPaintedInOrder) {
+    constexpr int W = 200, H = 150;
+    const SDL_Rect area{12, 6, 176, 136};
+    const SDL_Color grey{90, 90, 90, 255};
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    const auto white = Plain(WHITE);
+    std::mt19937 random(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<float> want(static_cast<std::size_t>(W) * H * 3);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool in = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+            for (int k = 0; k < 3; ++k) want[(y * W + x) * 3 + k] = in ? 90 : 0;
+        }
+    raster.Begin(area, grey);
+    for (int i = 0; i < 60; ++i) {
+        const SDL_Rect r{pick(-20, W), pick(-20, H), pick(4, 90), pick(4, 70)};
+        const SDL_Color c{Uint8(pick(0, 255)), Uint8(pick(0, 255)), Uint8(pick(0, 255)),
+                          Uint8(pick(0, 2) ? 255 : pick(40, 220))};
+        if (pick(0, 1))
+            raster.Fill(r, c, -1);
+        else
+            raster.Image(r, white, 0, 0, 4, 4, c, -1);
+        const float a = c.a / 255.0f, channel[3] = {float(c.r), float(c.g), float(c.b)};
+        for (int y = std::max({r.y, area.y, 0}); y < std::min({r.y + r.h, area.y + area.h, H}); ++y)
+            for (int x = std::max({r.x, area.x, 0}); x < std::min({r.x + r.w, area.x + area.w, W}); ++x)
+                for (int k = 0; k < 3; ++k) {
+                    float& p = want[(y * W + x) * 3 + k];
+                    p = channel[k] * a + p * (1 - a);
+                }
+    }
+    raster.Finish(big);
+    int bad = 0;
+    std::string first;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(static_cast<const Uint32*>(big->pixels)[y * (big->pitch / 4) + x], big->format, &r, &g, &b);
+            const float* p = &want[(y * W + x) * 3];
+            const Rgb expected{int(std::lround(p[0])), int(std::lround(p[1])), int(std::lround(p[2]))};
+            if (Near({r, g, b}, expected, 4) || bad++) continue;
+            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Describe({r, g, b}) + ", not " +
+                    Describe(expected);
+        }
+    EXPECT_EQ(bad, 0) << "first " << first;
+    SDL_FreeSurface(big);
 }
 
 TEST_F(SoftwareRasterTest, HalfBlackOverAnythingHalvesIt) {
@@ -374,33 +431,46 @@ TEST_F(SoftwareRasterTest, AQuadCoversItsParallelogramOnly) {
         return corners;
     };
     const std::vector<Point> shapes[] = {square(45), square(30), {{10, 10}, {50, 20}, {54, 50}, {14, 40}}};
-    const Point texture[4] = {{0, 0}, {QUARTERS, 0}, {QUARTERS, QUARTERS}, {0, QUARTERS}};
+    constexpr float N = QUARTERS;
+    struct Look {
+        const char* name;
+        bool textured;
+        Point texture[4];  // at the corners, in order
+    } looks[] = {
+        {"flat", false, {}},
+        {"textured", true, {{0, 0}, {N, 0}, {N, N}, {0, N}}},
+        {"textured, turned a quarter", true, {{0, N}, {0, 0}, {N, 0}, {N, N}}},
+        {"textured, mirrored", true, {{N, 0}, {0, 0}, {0, N}, {N, N}}},
+    };
     const auto quarters = Quarters();
     for (const auto& q : shapes)
-        for (bool textured : {false, true}) {
-            SCOPED_TRACE(std::string(textured ? "textured" : "flat") + " quad from " + std::to_string(q[0].x) + "," +
+        for (const Look& look : looks) {
+            SCOPED_TRACE(std::string(look.name) + " quad from " + std::to_string(q[0].x) + "," +
                          std::to_string(q[0].y));
             Begin();
-            raster.Quad(q.data(), texture, textured ? quarters : SoftwareRaster::Source{}, textured ? WHITE : BLUE,
-                        -1);
+            raster.Quad(q.data(), look.texture, look.textured ? quarters : SoftwareRaster::Source{},
+                        look.textured ? WHITE : BLUE, -1);
             Finish();
             // The texture point of a pixel: p - q0 = s (q1 - q0) + t (q3 - q0).
             const float ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, bx = q[3].x - q[0].x, by = q[3].y - q[0].y;
             const float det = ax * by - ay * bx;
+            const Point* t = look.texture;
             EXPECT_EQ(Mismatches([&](int x, int y, SDL_Color& want) {
                           const float px = x + 0.5f, py = y + 0.5f, d = EdgeDistance(q, px, py);
                           if (d < 0) {
                               want = WHITE;
                               return d < -1;
                           }
-                          if (!textured) {
+                          if (!look.textured) {
                               want = BLUE;
                               return d > 1;
                           }
                           const float dx = px - q[0].x, dy = py - q[0].y;
-                          const float u = (dx * by - dy * bx) / det * QUARTERS, v = (ax * dy - ay * dx) / det * QUARTERS;
+                          const float s = (dx * by - dy * bx) / det, r = (ax * dy - ay * dx) / det;
+                          const float u = t[0].x + s * (t[1].x - t[0].x) + r * (t[3].x - t[0].x);
+                          const float v = t[0].y + s * (t[1].y - t[0].y) + r * (t[3].y - t[0].y);
                           want = Quarter(u, v);
-                          return d > 1 && std::abs(u - QUARTERS / 2) > 1 && std::abs(v - QUARTERS / 2) > 1;
+                          return d > 1 && std::abs(u - N / 2) > 1 && std::abs(v - N / 2) > 1;
                       }),
                       "");
         }
@@ -482,6 +552,47 @@ TEST_F(SoftwareRasterTest, UnderBudgetSpritesGoAfterAFewSecondsUnseen) {
         Finish();
     }
     EXPECT_EQ(raster.cachedSprites(), 1u);
+}
+
+// A NaN or an infinity from a broken transform or texture rect must not
+// take the game down. Each case runs in a child process, so a crash shows
+// as that case failing.
+// Fails today: an Image with a NaN texture coordinate reads far outside its
+// source (the resampling taps turn NaN into INT_MIN) and crashes; NaN quad
+// or clip corners overflow an int in the bounds (UBSan stops there).
+TEST_F(SoftwareRasterTest, BadNumbersNeitherCrashNorWriteOutsideTheTarget) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const float nan = std::nanf(""), inf = INFINITY;
+    const auto red = Plain(RED);
+    const Point texture[4] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+    const Point nanCorner[4] = {{nan, 10}, {10, 50}, {50, 50}, {50, 10}};
+    const Point infCorners[4] = {{-inf, 10}, {10, 50}, {inf, 50}, {50, 10}};
+    const Point nanTexture[4] = {{0, 0}, {0, nan}, {4, 4}, {4, 0}};
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"image, NaN u", [&] { raster.Image({8, 8, 16, 16}, red, nan, 0, 4, 4, WHITE, -1); }},
+        {"image, NaN v", [&] { raster.Image({8, 8, 16, 16}, red, 0, 0, 4, nan, WHITE, -1); }},
+        {"image, infinite u", [&] { raster.Image({8, 8, 16, 16}, red, 0, 0, inf, 4, WHITE, -1); }},
+        {"flat quad, NaN corner", [&] { raster.Quad(nanCorner, texture, {}, RED, -1); }},
+        {"textured quad, NaN corner", [&] { raster.Quad(nanCorner, texture, red, WHITE, -1); }},
+        {"textured quad, NaN texture point", [&] { raster.Quad(texture, nanTexture, red, WHITE, -1); }},
+        {"quad, infinite corners", [&] { raster.Quad(infCorners, texture, {}, RED, -1); }},
+        {"clip, NaN corner", [&] { raster.Fill({8, 8, 16, 16}, RED, raster.AddClip(nanCorner, 4)); }},
+        {"clip, infinite corners", [&] { raster.Fill({8, 8, 16, 16}, RED, raster.AddClip(infCorners, 4)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                Begin();
+                c.draw();
+                Finish();
+                std::exit(GuardsTouched() == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
