@@ -475,6 +475,12 @@ bool SceneRenderer::RasterImage(const SceneObject& o, const engine::Image& image
         const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
         return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
     };
+    for (Vector2 p : {Vector2{r.x, r.y}, Vector2{r.xMax(), r.yMax()}, Vector2{fill.x, fill.y},
+                      Vector2{fill.xMax(), fill.yMax()}}) {
+        const SDL_FPoint t = ToTarget(m.Apply({p.x + offset.x, p.y + offset.y}));
+        if (!std::isfinite(t.x) || !std::isfinite(t.y) || std::abs(t.x) > 1e8f || std::abs(t.y) > 1e8f)
+            return true;  // a broken or runaway transform: nothing to show
+    }
     const SDL_Rect rect = pixelRect(r), crop = pixelRect(fill);
     if (rect.w <= 0 || rect.h <= 0 || crop.w <= 0 || crop.h <= 0 || color.a <= 0) return true;
     SpriteUV uv = SpriteAtlas::Region(kind);
@@ -585,6 +591,11 @@ void SceneRenderer::Emit(Polygon& poly, Picture picture) {
 }
 
 void SceneRenderer::EmitRaster(const Polygon& q, const Picture& picture) {
+    // A broken or runaway transform: nothing sensible to show.
+    for (const SDL_Vertex& v : q)
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || std::abs(v.position.x) > 1e8f ||
+            std::abs(v.position.y) > 1e8f)
+            return;
     const int clip = clipIds_.empty() ? -1 : clipIds_.back();
     const std::uint64_t id = picture.id;
     signature_ = Mix(signature_, q.data(), q.size() * sizeof(SDL_Vertex));

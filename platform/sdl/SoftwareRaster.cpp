@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -159,6 +160,19 @@ std::pair<int, int> PolygonSpan(const SoftwareRaster::Point* p, std::size_t n, i
     return {static_cast<int>(std::ceil(lo - 0.5f)), static_cast<int>(std::ceil(hi - 0.5f))};
 }
 
+// Pieces with a NaN or an infinity in them (a broken transform) draw nothing.
+bool Finite(const SoftwareRaster::Point* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;
+    return true;
+}
+
+bool Finite(std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
 SDL_Rect Bounds(const SoftwareRaster::Point* p, std::size_t n) {
     float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
     for (std::size_t i = 1; i < n; ++i) {
@@ -262,8 +276,12 @@ void SoftwareRaster::Begin(SDL_Rect area, SDL_Color background) {
 int SoftwareRaster::AddClip(const Point* points, std::size_t count) {
     if (count < 3) return -1;
     Clip clip;
-    clip.points.assign(points, points + count);
-    clip.bounds = Bounds(points, count);
+    if (Finite(points, count)) {
+        clip.points.assign(points, points + count);
+        clip.bounds = Bounds(points, count);
+    } else {
+        clip.bounds = {0, 0, 0, 0};  // shows nothing
+    }
     clips_.push_back(std::move(clip));
     return static_cast<int>(clips_.size()) - 1;
 }
@@ -303,6 +321,7 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
 void SoftwareRaster::AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const Source& source, SDL_Color tint,
                               int clip) {
     if (Empty(r) || Empty(crop) || tint.a == 0 || !source.surface) return;
+    if (!Finite({key.u0, key.v0, key.u1, key.v1, key.borderU, key.borderV})) return;
     if (static_cast<long long>(r.w) * r.h > MAX_SPRITE_PIXELS || r.w > MAX_SPRITE_SIDE || r.h > MAX_SPRITE_SIDE) {
         if (key.borderW > 0 || key.borderH > 0) return;  // nothing draws nine-slices that big
         // Too big to keep: sampled per pixel, and only where it shows.
@@ -321,7 +340,7 @@ void SoftwareRaster::AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const S
 
 void SoftwareRaster::Quad(const Point corners[4], const Point texture[4], const Source& source, SDL_Color tint,
                           int clip) {
-    if (tint.a == 0) return;
+    if (tint.a == 0 || !Finite(corners, 4) || (source.surface && !Finite(texture, 4))) return;
     QuadData q{};
     std::copy(corners, corners + 4, q.corners);
     q.source = source.surface;

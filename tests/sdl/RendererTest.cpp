@@ -212,6 +212,13 @@ TEST_F(RendererTest, HiddenThingsDrawNothing) {
     parentOff->SetActive(false);
     Place(MakeImage("Disabled", nullptr, "", WHITE), {50, 150}, {40, 40})->GetComponent<Image>()->SetEnabled(false);
     Place(MakeImage("Clear", nullptr, "", {1, 1, 1, 0}), {150, 150}, {40, 40});
+    // A broken or runaway transform (a tween gone wrong) shows nothing and takes nothing down.
+    const float nan = std::nanf("");
+    for (const char* sprite : {"", "rounded", "card_bomb"}) {
+        Place(MakeImage("Lost", nullptr, sprite, WHITE), {nan, 100}, {40, 40});
+        Place(MakeImage("Huge", nullptr, sprite, WHITE), {100, 100}, {40, 40})->localScale = {1e12f, 1e12f, 1};
+        Place(MakeImage("Flat", nullptr, sprite, WHITE), {100, 100}, {40, 40})->localScale = {nan, 1, 1};
+    }
     Render();
     EXPECT_EQ(Lit(0, 0, SIZE, SIZE), 0);
 }

@@ -509,13 +509,15 @@ TEST_F(SoftwareRasterTest, OtherTargetFormatsGetTheSameColours) {
 }
 
 TEST_F(SoftwareRasterTest, OverBudgetSpritesGoOnceAFrameNoLongerShowsThem) {
-    // Fourteen 1024x1024 sprites (4 MiB each) of one frame: over the budget.
-    const auto white = Plain(WHITE);
+    // Fourteen 1024x1024 sprites of one frame: over the budget. A sprite
+    // keeps the pixels of its see-through parts, so these are half see-through
+    // all over (4 MiB each).
+    const auto halfSeeThrough = Plain({255, 255, 255, 128}), white = Plain(WHITE);
     const SDL_Rect big{0, 0, 1024, 1024}, small{8, 8, 16, 16};
     auto record = [&](bool withBig) {
         raster.Image(small, white, 0, 0, 4, 4, RED, -1);
         for (int i = 0; withBig && i < 14; ++i)
-            raster.Image(big, white, 0, 0, 4, 4, {Uint8(100 + i), 0, 0, 255}, -1);
+            raster.Image(big, halfSeeThrough, 0, 0, 4, 4, {Uint8(100 + i), 0, 0, 255}, -1);
     };
     Begin();
     record(true);
@@ -556,10 +558,8 @@ TEST_F(SoftwareRasterTest, UnderBudgetSpritesGoAfterAFewSecondsUnseen) {
 
 // A NaN or an infinity from a broken transform or texture rect must not
 // take the game down. Each case runs in a child process, so a crash shows
-// as that case failing.
-// Fails today: an Image with a NaN texture coordinate reads far outside its
-// source (the resampling taps turn NaN into INT_MIN) and crashes; NaN quad
-// or clip corners overflow an int in the bounds (UBSan stops there).
+// as that case failing. (A NaN texture coordinate once turned into a column
+// index of INT_MIN and crashed; NaN corners overflowed an int.)
 TEST_F(SoftwareRasterTest, BadNumbersNeitherCrashNorWriteOutsideTheTarget) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     const float nan = std::nanf(""), inf = INFINITY;
