@@ -6,9 +6,15 @@ scripts/deps.sh build window bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 status=0
+# The window benchmarks need a display that holds 1080 x 1920; without one,
+# a virtual one.
+run=()
+if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1280x2000x24")
+fi
 for b in build/release/bench_*; do
   [[ -x "$b" ]] || continue
   echo "== $(basename "$b")"
-  "$b" "$@" || status=1
+  "${run[@]}" "$b" "$@" || status=1
 done
 exit $status

@@ -6,7 +6,7 @@ set -euo pipefail
 declare -A GROUPS_PKGS=(
   [build]="cmake g++ make pkg-config libcurl4-openssl-dev"
   [test]="libgtest-dev libgmock-dev"
-  [bench]="libbenchmark-dev"
+  [bench]="libbenchmark-dev xvfb xauth"
   [fuzz]="clang libclang-rt-14-dev python3"
   [window]="libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
 )

@@ -391,6 +391,30 @@ SoftwareRaster::Sprite* SoftwareRaster::SpriteFor(const Key& key, const Source& 
     return it->second.get();
 }
 
+namespace {
+
+// Rows equal to the row above them, which need not be worked out again:
+// stretched middles and flat parts are most of a sprite's rows.
+bool SameAsAbove(const std::uint32_t* picture, int w, int y) {
+    return y > 0 && std::memcmp(picture + static_cast<std::size_t>(y) * w,
+                                picture + static_cast<std::size_t>(y - 1) * w, static_cast<std::size_t>(w) * 4) == 0;
+}
+
+// Tints with the last result remembered: sprites hold long runs of one value.
+struct Tinter {
+    std::uint32_t rgb, alpha = 255;
+    std::uint32_t in = 0, out = 0;
+    std::uint32_t operator()(std::uint32_t p) {
+        if (p != in) {
+            in = p;
+            out = alpha == 255 ? Tint(p, rgb) : Scale(Tint(p, rgb), alpha);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
 void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<std::uint32_t>& picture) {
     if (k.shadowColor != 0) {
         // The shape once, in white; then the shadow and the image over it.
@@ -398,21 +422,35 @@ void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<
         shape.shadowDx = shape.shadowDy = 0, shape.shadowColor = 0;
         shape.w = k.w - std::abs(k.shadowDx), shape.h = k.h - std::abs(k.shadowDy);
         shape.rgb = 0xFFFFFFu;
-        std::vector<std::uint32_t> white;
+        thread_local std::vector<std::uint32_t> white;
         Resample(shape, src, white);
         picture.assign(static_cast<std::size_t>(k.w) * k.h, 0);
         const int ix = std::max(0, -k.shadowDx), iy = std::max(0, -k.shadowDy);  // the image's corner
         const int sx = std::max(0, k.shadowDx), sy = std::max(0, k.shadowDy);    // the shadow's
-        const std::uint32_t tint = k.shadowColor & 0x00FFFFFFu, shadowAlpha = k.shadowColor >> 24;
-        for (int y = 0; y < shape.h; ++y)
-            for (int x = 0; x < shape.w; ++x)
-                picture[static_cast<std::size_t>(y + sy) * k.w + x + sx] =
-                    Scale(Tint(white[static_cast<std::size_t>(y) * shape.w + x], tint), shadowAlpha);
-        for (int y = 0; y < shape.h; ++y)
-            for (int x = 0; x < shape.w; ++x) {
-                std::uint32_t& out = picture[static_cast<std::size_t>(y + iy) * k.w + x + ix];
-                out = Over(Tint(white[static_cast<std::size_t>(y) * shape.w + x], k.rgb), out);
+        Tinter shadow{k.shadowColor & 0x00FFFFFFu, k.shadowColor >> 24}, image{k.rgb};
+        // A row of both is the row above it again when the shape rows it is
+        // made of are, or it has none.
+        auto sameSource = [&](int y, int offset) {
+            const int a = y - offset, b = y - 1 - offset;
+            const bool inA = a >= 0 && a < shape.h, inB = b >= 0 && b < shape.h;
+            if (!inA && !inB) return true;
+            return inA && inB && SameAsAbove(white.data(), shape.w, a);
+        };
+        for (int y = 0; y < k.h; ++y) {
+            std::uint32_t* out = picture.data() + static_cast<std::size_t>(y) * k.w;
+            if (y > 0 && sameSource(y, sy) && sameSource(y, iy)) {
+                std::memcpy(out, out - k.w, static_cast<std::size_t>(k.w) * 4);
+                continue;
             }
+            if (y - sy >= 0 && y - sy < shape.h) {
+                const std::uint32_t* row = white.data() + static_cast<std::size_t>(y - sy) * shape.w;
+                for (int x = 0; x < shape.w; ++x) out[x + sx] = shadow(row[x]);
+            }
+            if (y - iy >= 0 && y - iy < shape.h) {
+                const std::uint32_t* row = white.data() + static_cast<std::size_t>(y - iy) * shape.w;
+                for (int x = 0; x < shape.w; ++x) out[x + ix] = Over(image(row[x]), out[x + ix]);
+            }
+        }
         return;
     }
     picture.resize(static_cast<std::size_t>(k.w) * k.h);
@@ -448,14 +486,35 @@ void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<
     const std::vector<Tap> rows = taps(k.h, k.v0, k.v1, k.borderV, k.borderH, texels.y, texels.h);
     const int pitch = src->pitch / 4;
     const auto* pixels = static_cast<const std::uint32_t*>(src->pixels);
+    // Source rows equal to the one above share a group: a picture row made
+    // only of rows of one group is the row above it again.
+    std::vector<int> group(texels.h);
+    for (int j = 0; j < texels.h; ++j) {
+        const std::uint32_t* row = pixels + (texels.y + j) * pitch + texels.x;
+        group[j] = j > 0 && std::memcmp(row, row - pitch, static_cast<std::size_t>(texels.w) * 4) == 0 ? group[j - 1] : j;
+    }
+    auto groupOf = [&](int sourceRow) { return group[sourceRow - texels.y]; };
+    Tinter tint{k.rgb};
     for (int y = 0; y < k.h; ++y) {
+        std::uint32_t* out = picture.data() + static_cast<std::size_t>(y) * k.w;
+        const int g = groupOf(rows[y].a);
+        if (y > 0 && g == groupOf(rows[y].b) && g == groupOf(rows[y - 1].a) && g == groupOf(rows[y - 1].b)) {
+            std::memcpy(out, out - k.w, static_cast<std::size_t>(k.w) * 4);
+            continue;
+        }
         const std::uint32_t* ra = pixels + rows[y].a * pitch;
         const std::uint32_t* rb = pixels + rows[y].b * pitch;
-        std::uint32_t* out = picture.data() + static_cast<std::size_t>(y) * k.w;
+        const std::uint32_t fy = rows[y].f;
         for (int x = 0; x < k.w; ++x) {
             const Tap& c = cols[x];
-            std::uint32_t top = Lerp(ra[c.a], ra[c.b], c.f), bottom = Lerp(rb[c.a], rb[c.b], c.f);
-            out[x] = Tint(Lerp(top, bottom, rows[y].f), k.rgb);
+            const std::uint32_t p = ra[c.a];
+            // Four equal texels (a flat part) need no weighing.
+            if (p == ra[c.b] && p == rb[c.a] && p == rb[c.b]) {
+                out[x] = tint(p);
+                continue;
+            }
+            std::uint32_t top = Lerp(p, ra[c.b], c.f), bottom = Lerp(rb[c.a], rb[c.b], c.f);
+            out[x] = tint(Lerp(top, bottom, fy));
         }
     }
 }
@@ -476,6 +535,13 @@ void SoftwareRaster::Classify(Sprite& s, const std::vector<std::uint32_t>& pictu
     };
     for (int y = 0; y < s.h; ++y) {
         const std::uint32_t* row = picture.data() + static_cast<std::size_t>(y) * s.w;
+        if (SameAsAbove(picture.data(), s.w, y)) {
+            // The same runs again, sharing the row above's pixels.
+            const std::uint32_t first = s.rowRuns[y - 1], last = s.rowRuns[y];
+            for (std::uint32_t i = first; i < last; ++i) s.runs.push_back(s.runs[i]);
+            s.rowRuns.push_back(static_cast<std::uint32_t>(s.runs.size()));
+            continue;
+        }
         int x = 0;
         while (x < s.w) {
             const std::uint32_t a = row[x] >> 24;

@@ -508,16 +508,59 @@ TEST_F(SoftwareRasterTest, OtherTargetFormatsGetTheSameColours) {
     SDL_FreeSurface(reference);
 }
 
+// An image and its shadow drawn as one sprite look as the two drawn one
+// after the other, whichever way the shadow falls.
+TEST_F(SoftwareRasterTest, AnImageWithItsShadowLooksAsTheTwoDrawnApart) {
+    // A disc with soft edges, as a nine-slice with a border of 6 source pixels.
+    const auto disc = MakeSource(24, 24, [](int x, int y) {
+        const float d = std::hypot(x + 0.5f - 12, y + 0.5f - 12);
+        return SDL_Color{255, 255, 255, Uint8(std::clamp((11.5f - d) * 255, 0.0f, 255.0f))};
+    });
+    const SDL_Rect r{14, 16, 30, 26};
+    const SDL_Color tint{40, 120, 200, 255}, shade{10, 0, 30, 140};
+    struct Offset {
+        int dx, dy;
+    } offsets[] = {{0, 6}, {5, 4}, {-7, 3}, {4, -6}, {-3, -5}};
+    for (const Offset& o : offsets) {
+        SCOPED_TRACE(std::to_string(o.dx) + ", " + std::to_string(o.dy));
+        auto nine = [&](SDL_Rect at, SDL_Color c, const SoftwareRaster::Shadow* shadow) {
+            raster.NineSlice(at, at, disc, 0, 0, 24, 24, 6, 6, 8, 8, c, -1, shadow);
+        };
+        Begin();
+        nine({r.x + o.dx, r.y + o.dy, r.w, r.h}, shade, nullptr);
+        nine(r, tint, nullptr);
+        Finish();
+        std::vector<Rgb> apart(SIZE * SIZE);
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) apart[y * SIZE + x] = At(x, y);
+        const SoftwareRaster::Shadow shadow{o.dx, o.dy, shade};
+        Begin();
+        nine(r, tint, &shadow);
+        Finish();
+        EXPECT_EQ(Mismatches(
+                      [&](int x, int y, SDL_Color& want) {
+                          const Rgb& a = apart[y * SIZE + x];
+                          want = {Uint8(a.r), Uint8(a.g), Uint8(a.b), 255};
+                          return true;
+                      },
+                      2),
+                  "");
+    }
+}
+
 TEST_F(SoftwareRasterTest, OverBudgetSpritesGoOnceAFrameNoLongerShowsThem) {
     // Fourteen 1024x1024 sprites of one frame: over the budget. A sprite
-    // keeps the pixels of its see-through parts, so these are half see-through
-    // all over (4 MiB each).
-    const auto halfSeeThrough = Plain({255, 255, 255, 128}), white = Plain(WHITE);
+    // keeps the pixels of its see-through parts, once for rows that repeat,
+    // so these are see-through in a pattern that never repeats (4 MiB each).
+    const auto halfSeeThrough = MakeSource(64, 64, [](int x, int y) {
+        return SDL_Color{255, 255, 255, Uint8(20 + (x * 7 + y * 13) % 200)};
+    });
+    const auto white = Plain(WHITE);
     const SDL_Rect big{0, 0, 1024, 1024}, small{8, 8, 16, 16};
     auto record = [&](bool withBig) {
         raster.Image(small, white, 0, 0, 4, 4, RED, -1);
         for (int i = 0; withBig && i < 14; ++i)
-            raster.Image(big, halfSeeThrough, 0, 0, 4, 4, {Uint8(100 + i), 0, 0, 255}, -1);
+            raster.Image(big, halfSeeThrough, 0, 0, 64, 64, {Uint8(100 + i), 0, 0, 255}, -1);
     };
     Begin();
     record(true);
