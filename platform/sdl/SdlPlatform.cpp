@@ -251,6 +251,15 @@ bool SdlPlatform::RunFrame() {
 
     World::Get().Tick(dt);
     if (!audio_.isOpen()) engine::AudioMixer::Get().AdvanceWithoutDevice(dt);
+    if (!renderer_) {
+        // A resized window has a new surface, whether or not its event came yet.
+        SDL_Surface* now = SDL_GetWindowSurface(window_);
+        if (now != surface_ || (now && (now->w != outputW_ || now->h != outputH_))) {
+            UpdateArea();
+            forceRedraw_ = true;
+        }
+        if (!surface_) return true;  // nothing to draw into this time
+    }
 
     scene_->Build(area_);
     bool changed = forceRedraw_ || scene_->signature() != lastSignature_;
