@@ -3,12 +3,17 @@
 // scene renderer's pieces straight into a 32-bit surface.
 //
 // A frame is recorded first (Begin, then the pieces in drawing order) and
-// drawn by Finish. Recording first lets Finish skip every pixel a later
-// opaque piece paints over, so the background and the panels under cards
-// cost nothing where they can't be seen. Textured pieces are resampled once
-// into cached sprites (tinted, premultiplied) whose rows are split into runs:
-// see-through runs are skipped, opaque ones copied, only soft edges blended.
-// A picture that did not change then costs little more than its pixels.
+// drawn by Finish, band by band: each band of rows is painted in a buffer
+// that stays in the cache and then streamed to the target, so each target
+// pixel is written once. Recording first also lets Finish skip every pixel a
+// later opaque piece paints over, so the background and the panels under
+// cards cost nothing where they can't be seen.
+//
+// Textured pieces are resampled once into cached sprites (tinted,
+// premultiplied; an image with its shadow as one), whose rows are runs:
+// see-through pixels are skipped, runs of one opaque colour filled, only
+// soft edges and patterns keep pixels and are blended or copied. A picture
+// that did not change then costs little more than writing its pixels.
 #include <SDL.h>
 
 #include <cstdint>
