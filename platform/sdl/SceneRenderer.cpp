@@ -142,9 +142,9 @@ std::string LayoutKey(const engine::Text& t, Rect r, float scale) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) info = {};
     SDL_Surface* surface = SpriteAtlas::CreateSurface();
-    const bool tall = !software_ && info.max_texture_width >= SpriteAtlas::WIDTH &&
+    const bool tall = info.max_texture_width >= SpriteAtlas::WIDTH &&
                       info.max_texture_height >= GPU_ATLAS_HEIGHT;
     if (surface && tall) {
         SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, SpriteAtlas::WIDTH, GPU_ATLAS_HEIGHT, 32,
@@ -261,7 +261,7 @@ void SceneRenderer::Render() {
         if (b.opaqueRect) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, b.color.r, b.color.g, b.color.b, 255);
-            FillOpaque(b.rect);
+            SDL_RenderFillRectF(renderer_, &b.rect);
         } else {
             // Untextured triangles take the draw blend mode: see-through flat parts must blend.
             if (!b.texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -270,23 +270,6 @@ void SceneRenderer::Render() {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
-void SceneRenderer::FillOpaque(const SDL_FRect& r) {
-    // The software renderer fills with streaming stores, which crawl when a
-    // row starts or ends inside a 64-byte line: fill the ragged edges apart
-    // from the whole lines between them.
-    constexpr int LINE = 16;  // pixels of 4 bytes
-    const int x0 = static_cast<int>(r.x), x1 = static_cast<int>(r.x + r.w);
-    const int a = (x0 + LINE - 1) / LINE * LINE, b = x1 / LINE * LINE;
-    if (!software_ || b <= a || x0 < 0) {
-        SDL_RenderFillRectF(renderer_, &r);
-        return;
-    }
-    const SDL_FRect parts[3] = {{r.x, r.y, float(a - x0), r.h}, {float(a), r.y, float(b - a), r.h},
-                                {float(b), r.y, float(x1 - b), r.h}};
-    for (const SDL_FRect& part : parts)
-        if (part.w > 0) SDL_RenderFillRectF(renderer_, &part);
 }
 
 void SceneRenderer::Visit(SceneObject* o) {
@@ -405,8 +388,8 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
     uv.v1 *= spriteV_;
 
     // Texture v runs downwards, local y upwards: a rect's bottom samples v1.
-    // Flat areas (plain images, the middle cross of a rounded one) need no
-    // texture: untextured rects are much cheaper for the software renderer.
+    // Flat areas (plain images, the middle cross of a rounded one) go
+    // untextured; Emit has them sample the atlas's white block.
     const Picture flat;
     auto drawCropped = [&](Rect part, float u0, float v0, float u1, float v1, const Picture& picture) {
         float x0 = std::max(part.x, fill.x), x1 = std::min(part.xMax(), fill.xMax());
@@ -553,12 +536,12 @@ void SceneRenderer::Emit(Polygon& poly, Picture picture) {
     const bool rect = poly.size() == 4 && AxisAligned(poly);
     if (rect) {
         // Whole pixels: neighbouring slices then share their edges exactly,
-        // with no seam between them, and the software renderer copies 1:1.
+        // with no seam between them.
         for (auto& v : poly) v.position = {std::round(v.position.x), std::round(v.position.y)};
         minX = std::round(minX), maxX = std::round(maxX), minY = std::round(minY), maxY = std::round(maxY);
         if (maxX <= minX || maxY <= minY) return;
     }
-    if (!texture && !software_ && !batches_.empty()) {
+    if (!texture && !batches_.empty()) {
         // A GPU pays per draw call, not per blended pixel: flat parts sample the
         // atlas's white block, so they join the textured parts around them.
         const SpriteUV plain = SpriteAtlas::Region(SpriteKind::Plain);
@@ -577,8 +560,7 @@ void SceneRenderer::Emit(Polygon& poly, Picture picture) {
     int base = static_cast<int>(verts_.size());
     verts_.insert(verts_.end(), poly.begin(), poly.end());
     if (poly.size() == 4) {
-        // Two triangles sharing their diagonal as (a b c) (b c d): the software
-        // renderer recognises that pair as a rect and fills or copies it whole.
+        // Two triangles sharing their diagonal: (a b c) (b c d).
         for (int k : {0, 1, 3, 1, 3, 2}) indices_.push_back(base + k);
     } else {
         for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) {
@@ -654,7 +636,7 @@ void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, con
         Rect local = piece.local;
         if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
             // Unrotated: put the glyphs on whole pixels at their raster size,
-            // which keeps them sharp and lets the software renderer copy 1:1.
+            // which keeps them sharp.
             const int tw = tex->region.w, th = tex->region.h;
             SDL_FPoint p = ToTarget(m.Apply({local.x + offset.x, local.yMax() + offset.y}));
             SDL_FPoint snapped{std::round(p.x), std::round(p.y)};

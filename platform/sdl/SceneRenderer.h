@@ -66,8 +66,8 @@ private:
         std::uint64_t id = 0;
         bool flat() const { return !texture && !surface; }
     };
-    // Triangles of one texture, or one opaque flat rect: the software
-    // renderer fills those without blending, many times faster.
+    // Triangles of one texture, or one opaque flat rect (a first one that
+    // covers the area becomes the clear).
     struct Batch {
         SDL_Texture* texture;
         int first, count;
@@ -129,10 +129,8 @@ private:
     Polygon MaskShape(const engine::SceneObject& o, const Affine& m) const;
     SDL_FPoint ToTarget(engine::Vector2 world) const;
     void EvictUnused();
-    void FillOpaque(const SDL_FRect& r);
 
     SDL_Renderer* renderer_ = nullptr;
-    bool software_ = false;  // an SDL software renderer
     SDL_Texture* atlas_ = nullptr;
     Picture atlasPicture_;
     // The rasteriser's target, atlas and clip stack.
