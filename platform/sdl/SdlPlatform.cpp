@@ -46,12 +46,27 @@ namespace {
 // rasteriser, which maps some 60 MB of code and is slower than our own
 // rasteriser drawing into the window's surface. DYEWORKS_RENDERER=gpu or
 // software decides.
-bool PreferSoftwareRenderer() {
-    if (const char* choice = SDL_getenv("DYEWORKS_RENDERER")) return std::string(choice) == "software";
+enum class RendererChoice { Software, Gpu, GpuIfReal };
+RendererChoice ChooseRenderer() {
+    if (const char* choice = SDL_getenv("DYEWORKS_RENDERER"))
+        return std::string(choice) == "software" ? RendererChoice::Software : RendererChoice::Gpu;
     std::error_code ec;
     for (const char* device : {"/dev/dri", "/dev/nvidia0", "/dev/dxg"})
-        if (std::filesystem::exists(device, ec)) return false;
-    return true;
+        if (std::filesystem::exists(device, ec)) return RendererChoice::GpuIfReal;
+    return RendererChoice::Software;
+}
+
+// A device without a 3D driver leaves OpenGL to Mesa's CPU rasterisers.
+bool OnCpuRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    const std::string gl = name ? reinterpret_cast<const char*>(name) : "";
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(cpu) != std::string::npos) return true;
+    return false;
 }
 }  // namespace
 
@@ -71,18 +86,38 @@ bool SdlPlatform::Open(int width, int height) {
         Close();
         return false;
     }
-    const bool software = PreferSoftwareRenderer();
-    // Our rasteriser then draws straight into the window's own pixels.
-    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow("Dyeworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
+    const RendererChoice choice = ChooseRenderer();
+    // Our rasteriser draws straight into the window's own pixels.
+    if (choice == RendererChoice::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Hidden until it is known what draws into it.
+    auto createWindow = [&] {
+        window_ = SDL_CreateWindow("Dyeworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        if (window_) SDL_SetWindowMinimumSize(window_, 135, 240);
+        return window_ != nullptr;
+    };
+    if (!createWindow()) {
         error_ = SDL_GetError();
         Close();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 135, 240);
-    if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (choice != RendererChoice::Software)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ && choice == RendererChoice::GpuIfReal && OnCpuRasteriser(renderer_)) {
+        engine::Log::Info("OpenGL runs on the CPU here: drawing with our own rasteriser instead");
+        // A window's surface and OpenGL don't mix: a new window without it.
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!createWindow()) {
+            error_ = SDL_GetError();
+            Close();
+            return false;
+        }
+    }
+    if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (renderer_) {
         scene_ = std::make_unique<SceneRenderer>(renderer_);
     } else {
@@ -94,6 +129,7 @@ bool SdlPlatform::Open(int width, int height) {
         }
         scene_ = std::make_unique<SceneRenderer>(surface_);
     }
+    SDL_ShowWindow(window_);
     engine::PlatformInfo::SetPlatformName("Linux");
     FontLibrary::Get().Available();  // says once, up front, when texts can't be drawn
     audio_.Open();
