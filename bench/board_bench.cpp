@@ -87,17 +87,18 @@ struct Board {
     ~Board() { engine::World::Get().Clear(); }
 };
 
+// The argument: how many threads our rasteriser draws with.
 void BoardVsFloor(benchmark::State& state, bool plainFaces) {
     Board board(plainFaces);
     benchsupport::SoftwareTarget sw(W, H);
-    benchsupport::FrameVsFloor(state, sw.target(), {0, 0, W, H}, "board");
+    benchsupport::FrameVsFloor(state, sw.target(), {0, 0, W, H}, "board", {}, static_cast<int>(state.range(0)));
 }
 
 void BM_SoftwareMidGameBoardVsFloor(benchmark::State& state) { BoardVsFloor(state, false); }
-BENCHMARK(BM_SoftwareMidGameBoardVsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareMidGameBoardVsFloor)->Apply(benchsupport::OneAndFourThreads);
 
 void BM_SoftwareMidGameBoardPlainFacesVsFloor(benchmark::State& state) { BoardVsFloor(state, true); }
-BENCHMARK(BM_SoftwareMidGameBoardPlainFacesVsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareMidGameBoardPlainFacesVsFloor)->Apply(benchsupport::OneAndFourThreads);
 
 void BM_WindowMidGameBoardVsFloor(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -114,9 +115,11 @@ void BM_WindowMidGameBoardVsFloor(benchmark::State& state) {
     const SDL_Rect area = window.area();
     state.counters["area_w"] = area.w;
     state.counters["area_h"] = area.h;
-    benchsupport::FrameVsFloor(state, benchsupport::WindowTarget(window), area, "board");
+    benchsupport::FrameVsFloor(state, benchsupport::WindowTarget(window), area, "board", {},
+                               static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_WindowMidGameBoardVsFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_WindowMidGameBoardVsFloor)->Apply(benchsupport::OneAndFourThreads)
+    ->Iterations(300);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -69,9 +69,11 @@ void BuildCards() {
 using benchsupport::ClearAndPresent;
 using Software = benchsupport::SoftwareTarget;
 
+// The argument: how many threads our rasteriser draws with.
 void RunFrameVsFloor(benchmark::State& state, const benchsupport::Target& target, SDL_Rect area) {
     BuildCards();
-    benchsupport::FrameVsFloor(state, target, area, "cards", [] { engine::World::Get().Tick(1.0 / 60); });
+    benchsupport::FrameVsFloor(
+        state, target, area, "cards", [] { engine::World::Get().Tick(1.0 / 60); }, static_cast<int>(state.range(0)));
     engine::World::Get().Clear();
 }
 
@@ -104,14 +106,17 @@ void BM_SoftwareFortyCardsAllResizing(benchmark::State& state) {
         if (child->name() == "Card") cards.push_back(child.get());
     auto target = sw.target();
     int step = 0;
-    benchsupport::FrameVsFloor(state, target, {0, 0, W, H}, "cards", [&] {
-        ++step;
-        for (SceneObject* card : cards) card->sizeDelta = {150.0f + step % 30, 150.0f + step % 30};
-        engine::World::Get().Tick(1.0 / 60);
-    });
+    benchsupport::FrameVsFloor(
+        state, target, {0, 0, W, H}, "cards",
+        [&] {
+            ++step;
+            for (SceneObject* card : cards) card->sizeDelta = {150.0f + step % 30, 150.0f + step % 30};
+            engine::World::Get().Tick(1.0 / 60);
+        },
+        static_cast<int>(state.range(0)));
     engine::World::Get().Clear();
 }
-BENCHMARK(BM_SoftwareFortyCardsAllResizing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFortyCardsAllResizing)->Apply(benchsupport::OneAndFourThreads);
 
 // Collecting the draw list alone: what an idle check costs.
 void BM_BuildFortyCards(benchmark::State& state) {
@@ -131,7 +136,7 @@ void BM_SoftwareFrameVsFloor(benchmark::State& state) {
     Software sw(W, H);
     RunFrameVsFloor(state, sw.target(), {0, 0, W, H});
 }
-BENCHMARK(BM_SoftwareFrameVsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrameVsFloor)->Apply(benchsupport::OneAndFourThreads);
 
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
@@ -153,7 +158,8 @@ void BM_WindowFrameVsFloor(benchmark::State& state) {
     state.counters["area_h"] = area.h;
     RunFrameVsFloor(state, benchsupport::WindowTarget(window), area);
 }
-BENCHMARK(BM_WindowFrameVsFloor)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_WindowFrameVsFloor)->Apply(benchsupport::OneAndFourThreads)
+    ->Iterations(300);
 
 double CpuSeconds() {
     rusage u{};

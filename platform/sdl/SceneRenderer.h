@@ -53,7 +53,9 @@ public:
     std::size_t vertexCount() const { return verts_.size(); }
     // Draw calls on a GPU; pieces for the rasteriser.
     std::size_t batchCount() const { return raster_ ? raster_->pieceCount() : batches_.size(); }
+    // The rasteriser, for a renderer made with a surface.
     const SoftwareRaster* raster() const { return raster_.get(); }
+    SoftwareRaster* raster() { return raster_.get(); }
 
 private:
     using Affine = engine::SceneObject::Affine;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -242,9 +243,13 @@ std::size_t SoftwareRaster::KeyHash::operator()(const Key& k) const {
     return static_cast<std::size_t>(h);
 }
 
-SoftwareRaster::SoftwareRaster() = default;
+SoftwareRaster::SoftwareRaster() {
+    // Beyond four, the memory bus is what limits a frame.
+    threads_ = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
 
 SoftwareRaster::~SoftwareRaster() {
+    StopWorkers();
     if (scratch_) SDL_FreeSurface(scratch_);
 }
 
@@ -633,24 +638,14 @@ void SoftwareRaster::Evict() {
 
 // --- drawing ------------------------------------------------------------------------
 
-const std::pair<int, int>* SoftwareRaster::ClipRows(int clip) {
-    Clip& c = clips_[clip];
-    if (c.rows.empty() && c.bounds.h > 0) {
-        c.rows.resize(c.bounds.h);
-        for (int i = 0; i < c.bounds.h; ++i)
-            c.rows[i] = PolygonSpan(c.points.data(), c.points.size(), c.bounds.y + i);
-    }
-    return c.rows.data();
-}
-
 template <class RowFn>
-void SoftwareRaster::Spans(const Item& item, std::size_t index, SDL_Rect b, RowFn&& row) {
+void SoftwareRaster::Spans(Lane& lane, const Item& item, std::size_t index, SDL_Rect b, RowFn&& row) {
     const std::pair<int, int>* clipRows = nullptr;
     int clipTop = 0;
     if (item.clip >= 0) {
         b = Intersect(b, clips_[item.clip].bounds);
         if (Empty(b)) return;
-        clipRows = ClipRows(item.clip);
+        clipRows = clips_[item.clip].rows.data();
         clipTop = clips_[item.clip].bounds.y;
     }
     auto emit = [&](int y, int x0, int x1) {
@@ -661,9 +656,10 @@ void SoftwareRaster::Spans(const Item& item, std::size_t index, SDL_Rect b, RowF
         if (x1 > x0) row(y, x0, x1);
     };
     // Later opaque pieces over this one.
-    over_.clear();
+    std::vector<SDL_Rect>& over = lane.over;
+    over.clear();
     if (!occluders_.empty()) {
-        ++stamp_;
+        const std::uint32_t stamp = ++lane.stamp;
         const int tx0 = std::max(0, (b.x - view_.x) / TILE), ty0 = std::max(0, (b.y - view_.y) / TILE);
         const int tx1 = std::min(tilesX_ - 1, (b.x + b.w - 1 - view_.x) / TILE);
         const int ty1 = std::min(tilesY_ - 1, (b.y + b.h - 1 - view_.y) / TILE);
@@ -671,46 +667,50 @@ void SoftwareRaster::Spans(const Item& item, std::size_t index, SDL_Rect b, RowF
             for (int tx = tx0; tx <= tx1; ++tx)
                 for (std::uint32_t id : tiles_[static_cast<std::size_t>(ty) * tilesX_ + tx]) {
                     const Occluder& o = occluders_[id];
-                    if (o.index <= index || seen_[id] == stamp_) continue;
-                    seen_[id] = stamp_;
+                    if (o.index <= index || lane.seen[id] == stamp) continue;
+                    lane.seen[id] = stamp;
                     const SDL_Rect& r = o.rect;
                     if (r.x >= b.x + b.w || r.x + r.w <= b.x || r.y >= b.y + b.h || r.y + r.h <= b.y) continue;
-                    over_.push_back(Intersect(r, b));
+                    over.push_back(Intersect(r, b));
                 }
     }
-    if (over_.empty()) {
+    if (over.empty()) {
         for (int y = b.y; y < b.y + b.h; ++y) emit(y, b.x, b.x + b.w);
         return;
     }
     // Bands of rows with the same cover.
-    breaks_.clear();
-    breaks_.push_back(b.y);
-    breaks_.push_back(b.y + b.h);
-    for (const SDL_Rect& o : over_) {
-        breaks_.push_back(o.y);
-        breaks_.push_back(o.y + o.h);
+    std::vector<int>& breaks = lane.breaks;
+    breaks.clear();
+    breaks.push_back(b.y);
+    breaks.push_back(b.y + b.h);
+    for (const SDL_Rect& o : over) {
+        breaks.push_back(o.y);
+        breaks.push_back(o.y + o.h);
     }
-    std::sort(breaks_.begin(), breaks_.end());
-    breaks_.erase(std::unique(breaks_.begin(), breaks_.end()), breaks_.end());
-    for (std::size_t k = 0; k + 1 < breaks_.size(); ++k) {
-        const int ya = breaks_[k], yb = breaks_[k + 1];
-        cover_.clear();
-        for (const SDL_Rect& o : over_)
-            if (o.y <= ya && o.y + o.h >= yb) cover_.push_back({o.x, o.x + o.w});
-        std::sort(cover_.begin(), cover_.end());
-        free_.clear();
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    auto& cover = lane.cover;
+    auto& free = lane.free;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+        const int ya = breaks[k], yb = breaks[k + 1];
+        cover.clear();
+        for (const SDL_Rect& o : over)
+            if (o.y <= ya && o.y + o.h >= yb) cover.push_back({o.x, o.x + o.w});
+        std::sort(cover.begin(), cover.end());
+        free.clear();
         int x = b.x;
-        for (const auto& [c0, c1] : cover_) {
-            if (c0 > x) free_.push_back({x, c0});
+        for (const auto& [c0, c1] : cover) {
+            if (c0 > x) free.push_back({x, c0});
             x = std::max(x, c1);
         }
-        if (x < b.x + b.w) free_.push_back({x, b.x + b.w});
+        if (x < b.x + b.w) free.push_back({x, b.x + b.w});
         for (int y = ya; y < yb; ++y)
-            for (const auto& [x0, x1] : free_) emit(y, x0, x1);
+            for (const auto& [x0, x1] : free) emit(y, x0, x1);
     }
 }
 
-void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels, int pitch) {
+void SoftwareRaster::Draw(Lane& lane, const Item& item, std::size_t index, const SDL_Rect& band,
+                          std::uint32_t* pixels, int pitch) {
     SDL_Rect b = Intersect(item.crop, band);
     if (Empty(b)) return;
     // `pixels` holds the band's rows, the first being band.y.
@@ -719,15 +719,15 @@ void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& b
         case Kind::Fill: {
             const std::uint32_t c = item.color;
             if (item.alpha == 255)
-                Spans(item, index, b, [&](int y, int x0, int x1) { FillRow(rowAt(y) + x0, x1 - x0, c); });
+                Spans(lane, item, index, b, [&](int y, int x0, int x1) { FillRow(rowAt(y) + x0, x1 - x0, c); });
             else
-                Spans(item, index, b, [&](int y, int x0, int x1) { BlendSolid(rowAt(y) + x0, x1 - x0, c); });
+                Spans(lane, item, index, b, [&](int y, int x0, int x1) { BlendSolid(rowAt(y) + x0, x1 - x0, c); });
             break;
         }
         case Kind::Image: {
             const Sprite& s = *item.sprite;
             const std::uint32_t alpha = item.alpha;
-            Spans(item, index, b, [&](int y, int x0, int x1) {
+            Spans(lane, item, index, b, [&](int y, int x0, int x1) {
                 const int sy = y - item.rect.y, sx0 = x0 - item.rect.x, sx1 = x1 - item.rect.x;
                 std::uint32_t* dst = rowAt(y) + item.rect.x;
                 for (std::uint32_t i = s.rowRuns[sy]; i < s.rowRuns[sy + 1]; ++i) {
@@ -757,7 +757,7 @@ void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& b
         }
         case Kind::Quad: {
             const QuadData& q = quads_[item.quad];
-            Spans(item, index, b, [&](int y, int x0, int x1) {
+            Spans(lane, item, index, b, [&](int y, int x0, int x1) {
                 const auto span = PolygonSpan(q.corners, 4, y);
                 x0 = std::max(x0, span.first), x1 = std::min(x1, span.second);
                 std::uint32_t* row = rowAt(y);
@@ -778,6 +778,53 @@ void SoftwareRaster::Draw(const Item& item, std::size_t index, const SDL_Rect& b
             break;
         }
     }
+}
+
+void SoftwareRaster::DrawBands(Lane& lane) {
+    for (;;) {
+        const int k = nextBand_.fetch_add(1);
+        if (k >= bandCount_) return;
+        const SDL_Rect band = Intersect({view_.x, view_.y + k * BAND, view_.w, BAND}, view_);
+        // Rows of the band buffer are indexed by target x; its first row is the band's first.
+        std::uint32_t* rows = lane.band.data();
+        Draw(lane, backdrop_, 0, band, rows, canvasWidth_);
+        for (std::uint32_t i : bandItems_[k]) Draw(lane, items_[i], i + 1, band, rows, canvasWidth_);
+        for (int y = 0; y < band.h; ++y)
+            StreamRow(canvasPixels_ + static_cast<std::ptrdiff_t>(band.y + y) * canvasPitch_ + view_.x,
+                      rows + static_cast<std::size_t>(y) * canvasWidth_ + view_.x, view_.w);
+    }
+}
+
+void SoftwareRaster::Work(std::size_t lane, std::uint64_t seen) {
+    // `seen`: the frame before the first this thread draws in.
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+        }
+        DrawBands(lanes_[lane]);
+        FinishStores();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--busy_ == 0) done_.notify_one();
+    }
+}
+
+void SoftwareRaster::StopWorkers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+    stop_ = false;
+}
+
+void SoftwareRaster::SetThreads(int threads) {
+    StopWorkers();
+    threads_ = std::max(1, threads);
 }
 
 void SoftwareRaster::Finish(SDL_Surface* target) {
@@ -835,14 +882,17 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
             for (int tx = (r.x - view_.x) / TILE; tx <= (r.x + r.w - 1 - view_.x) / TILE; ++tx)
                 tiles_[static_cast<std::size_t>(ty) * tilesX_ + tx].push_back(static_cast<std::uint32_t>(id));
     }
-    seen_.assign(occluders_.size(), 0);
-    stamp_ = 0;
+    for (Clip& clip : clips_) {
+        clip.rows.resize(std::max(0, clip.bounds.h));
+        for (int i = 0; i < clip.bounds.h; ++i)
+            clip.rows[i] = PolygonSpan(clip.points.data(), clip.points.size(), clip.bounds.y + i);
+    }
     // Band by band, into a buffer that stays in the cache while every piece
     // over the band is drawn, then streamed to the target. Indices count the
     // background as 0, the items from 1.
-    const Item backdrop{Kind::Fill, -1, area_, area_, Premultiplied(background_), 255, nullptr, -1};
-    const int bands = (view_.h + BAND - 1) / BAND;
-    bandItems_.resize(bands);
+    backdrop_ = {Kind::Fill, -1, area_, area_, Premultiplied(background_), 255, nullptr, -1};
+    bandCount_ = (view_.h + BAND - 1) / BAND;
+    bandItems_.resize(bandCount_);
     for (auto& list : bandItems_) list.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const SDL_Rect r = Intersect(items_[i].crop, view_);
@@ -850,19 +900,40 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
         for (int k = (r.y - view_.y) / BAND; k <= (r.y + r.h - 1 - view_.y) / BAND; ++k)
             bandItems_[k].push_back(static_cast<std::uint32_t>(i));
     }
-    band_.resize(static_cast<std::size_t>(canvas->w) * BAND);
-    for (int k = 0; k < bands; ++k) {
-        const SDL_Rect band = Intersect({view_.x, view_.y + k * BAND, view_.w, BAND}, view_);
-        // Rows of the band buffer are indexed by target x; its first row is the band's first.
-        std::uint32_t* rows = band_.data();
-        auto draw = [&](const Item& item, std::size_t index) { Draw(item, index, band, rows, canvas->w); };
-        draw(backdrop, 0);
-        for (std::uint32_t i : bandItems_[k]) draw(items_[i], i + 1);
-        for (int y = 0; y < band.h; ++y)
-            StreamRow(pixels + static_cast<std::ptrdiff_t>(band.y + y) * pitch + view_.x,
-                      band_.data() + static_cast<std::size_t>(y) * canvas->w + view_.x, view_.w);
+    canvasPixels_ = pixels;
+    canvasPitch_ = pitch;
+    canvasWidth_ = canvas->w;
+    nextBand_ = 0;
+    // Large frames share their bands out between threads.
+    constexpr long long PARALLEL_PIXELS = 256 * 1024;
+    const bool parallel = threads_ > 1 && bandCount_ > 1 && static_cast<long long>(view_.w) * view_.h >= PARALLEL_PIXELS;
+    const int lanes = parallel ? threads_ : 1;
+    if (static_cast<int>(lanes_.size()) < lanes) lanes_.resize(lanes);
+    for (int i = 0; i < lanes; ++i) {
+        lanes_[i].band.resize(static_cast<std::size_t>(canvas->w) * BAND);
+        lanes_[i].seen.assign(occluders_.size(), 0);
+        lanes_[i].stamp = 0;
     }
+    if (parallel) {
+        try {
+            while (static_cast<int>(workers_.size()) < threads_ - 1)
+                workers_.emplace_back(&SoftwareRaster::Work, this, workers_.size() + 1, generation_);
+        } catch (const std::system_error&) {
+            threads_ = static_cast<int>(workers_.size()) + 1;  // no more threads to be had: fewer lanes
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            busy_ = static_cast<int>(workers_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+    }
+    DrawBands(lanes_[0]);
     FinishStores();
+    if (parallel) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return busy_ == 0; });
+    }
 
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
     if (!direct) {

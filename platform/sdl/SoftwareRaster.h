@@ -16,8 +16,12 @@
 // that did not change then costs little more than writing its pixels.
 #include <SDL.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -79,6 +83,11 @@ public:
     // Draws the frame recorded since Begin into `target`. Any 32-bit format
     // works; ARGB8888 and RGB888 are drawn into directly.
     void Finish(SDL_Surface* target);
+
+    // Threads that draw bands of a large frame, the caller's included
+    // (at least 1). By default up to four, as the machine has cores.
+    void SetThreads(int threads);
+    int threads() const { return threads_; }
 
     std::size_t pieceCount() const { return items_.size(); }
     std::size_t cachedSprites() const { return sprites_.size(); }
@@ -159,14 +168,27 @@ private:
     static void Resample(const Key& key, const SDL_Surface* source, std::vector<std::uint32_t>& out);
     static void Classify(Sprite& s, const std::vector<std::uint32_t>& picture);
     void Evict();
-    const std::pair<int, int>* ClipRows(int clip);
+    // What one drawing thread works with: its band buffer and scratch.
+    struct Lane {
+        std::vector<std::uint32_t> band;
+        std::vector<SDL_Rect> over;
+        std::vector<int> breaks;
+        std::vector<std::pair<int, int>> cover, free;
+        std::vector<std::uint32_t> seen;  // per occluder: the last piece that tested it
+        std::uint32_t stamp = 0;
+    };
     // Calls row(y, x0, x1) for every pixel span of the item that no later
     // opaque piece covers.
     template <class RowFn>
-    void Spans(const Item& item, std::size_t index, SDL_Rect bounds, RowFn&& row);
+    void Spans(Lane& lane, const Item& item, std::size_t index, SDL_Rect bounds, RowFn&& row);
     // Draws the part of an item inside `band` into `pixels`, which holds
     // the band's rows (`pitch` pixels apart) indexed by target x.
-    void Draw(const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels, int pitch);
+    void Draw(Lane& lane, const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels,
+              int pitch);
+    // Draws bands taken from the shared count until none is left.
+    void DrawBands(Lane& lane);
+    void Work(std::size_t lane, std::uint64_t seen);
+    void StopWorkers();
 
     SDL_Rect area_{0, 0, 0, 0};
     SDL_Color background_{0, 0, 0, 255};
@@ -178,21 +200,31 @@ private:
     static constexpr int TILE = 64;
     int tilesX_ = 0, tilesY_ = 0;
     std::vector<std::vector<std::uint32_t>> tiles_;
-    std::vector<std::uint32_t> seen_;  // per occluder: the last piece that tested it
-    std::uint32_t stamp_ = 0;
     // Rows drawn at a time, and the pieces over each band of them.
     static constexpr int BAND = 64;
     std::vector<std::vector<std::uint32_t>> bandItems_;
-    std::vector<std::uint32_t> band_;
+
+    // The frame being drawn, for every thread.
+    std::uint32_t* canvasPixels_ = nullptr;
+    int canvasPitch_ = 0, canvasWidth_ = 0;
+    Item backdrop_{};
+    int bandCount_ = 0;
+    std::atomic<int> nextBand_{0};
+
+    // Drawing threads: lane 0 is the caller's, the others wait for frames.
+    int threads_ = 1;
+    std::vector<Lane> lanes_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::uint64_t generation_ = 0;
+    int busy_ = 0;
+    bool stop_ = false;
     std::unordered_map<Key, std::unique_ptr<Sprite>, KeyHash> sprites_;
     std::size_t cachedBytes_ = 0;
     std::uint64_t frame_ = 0;
     SDL_Rect view_{0, 0, 0, 0};  // area_ inside the target, set by Finish
     SDL_Surface* scratch_ = nullptr;  // for targets of other formats
-    // Scratch for Spans.
-    std::vector<SDL_Rect> over_;
-    std::vector<int> breaks_;
-    std::vector<std::pair<int, int>> cover_, free_;
     std::vector<std::uint32_t> picture_;  // scratch for new sprites
 };
 

@@ -30,6 +30,15 @@ struct Rgb {
     int r, g, b;
 };
 Rgb ToRgb(SDL_Color c) { return {c.r, c.g, c.b}; }
+// "(x, y)", built up from a string: GCC 12 warns wrongly about a literal + string there.
+std::string Where(int x, int y) {
+    std::string s = "(";
+    s += std::to_string(x);
+    s += ", ";
+    s += std::to_string(y);
+    s += ")";
+    return s;
+}
 bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
@@ -146,8 +155,7 @@ protected:
                 SDL_Color want;
                 if (!expected(x, y, want) || Near(At(x, y), ToRgb(want), tolerance)) continue;
                 if (bad++ == 0)
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Describe(At(x, y)) +
-                            ", not " + Describe(ToRgb(want));
+                    first = Where(x, y) + " is " + Describe(At(x, y)) + ", not " + Describe(ToRgb(want));
             }
         return bad ? std::to_string(bad) + " pixels wrong, first " + first : "";
     }
@@ -266,11 +274,60 @@ TEST_F(SoftwareRasterTest, ManyOverlappingPiecesLookAsIfPaintedInOrder) {
             const float* p = &want[(y * W + x) * 3];
             const Rgb expected{int(std::lround(p[0])), int(std::lround(p[1])), int(std::lround(p[2]))};
             if (Near({r, g, b}, expected, 4) || bad++) continue;
-            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Describe({r, g, b}) + ", not " +
-                    Describe(expected);
+            first = Where(x, y) + " is " + Describe({r, g, b}) + ", not " + Describe(expected);
         }
     EXPECT_EQ(bad, 0) << "first " << first;
     SDL_FreeSurface(big);
+}
+
+// A large frame is shared out between threads band by band; whatever the
+// number of threads, the picture is the same to the byte.
+TEST_F(SoftwareRasterTest, AFrameDrawnByManyThreadsIsTheOneDrawnByOne) {
+    constexpr int W = 1000, H = 700;
+    const auto quarters = Quarters();
+    std::mt19937 random(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    struct Piece {
+        int kind;
+        SDL_Rect r;
+        SDL_Color c;
+    };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 300; ++i)
+        pieces.push_back({pick(0, 3), {pick(-50, W), pick(-50, H), pick(8, 300), pick(8, 240)},
+                          {Uint8(pick(0, 255)), Uint8(pick(0, 255)), Uint8(pick(0, 255)),
+                           Uint8(pick(0, 1) ? 255 : pick(40, 220))}});
+    auto draw = [&](int threads) {
+        SoftwareRaster many;
+        many.SetThreads(threads);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        many.Begin({20, 10, W - 40, H - 20}, {30, 30, 30, 255});
+        const Point diamond[4] = {{500, 40}, {900, 350}, {500, 660}, {100, 350}};
+        const int clip = many.AddClip(diamond, 4);
+        for (const Piece& p : pieces) {
+            const Point corners[4] = {{float(p.r.x), float(p.r.y + p.r.h / 2)},
+                                      {float(p.r.x + p.r.w / 2), float(p.r.y)},
+                                      {float(p.r.x + p.r.w), float(p.r.y + p.r.h / 2)},
+                                      {float(p.r.x + p.r.w / 2), float(p.r.y + p.r.h)}};
+            const Point texture[4] = {{0, 0}, {QUARTERS, 0}, {QUARTERS, QUARTERS}, {0, QUARTERS}};
+            switch (p.kind) {
+                case 0: many.Fill(p.r, p.c, -1); break;
+                case 1: many.Image(p.r, quarters, 0, 0, QUARTERS, QUARTERS, p.c, -1); break;
+                case 2: many.Quad(corners, texture, quarters, p.c, clip); break;
+                default: many.Image(p.r, quarters, QUARTERS, 0, 0, QUARTERS, p.c, clip); break;
+            }
+        }
+        many.Finish(s);
+        std::vector<Uint32> pixels(static_cast<const Uint32*>(s->pixels),
+                                   static_cast<const Uint32*>(s->pixels) + (s->pitch / 4) * H);
+        SDL_FreeSurface(s);
+        return pixels;
+    };
+    const auto one = draw(1);
+    for (int threads : {2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        EXPECT_TRUE(draw(threads) == one);
+    }
 }
 
 TEST_F(SoftwareRasterTest, HalfBlackOverAnythingHalvesIt) {
