@@ -1,5 +1,5 @@
 #if DYEWORKS_HAVE_SDL
-// A mid-game board on the whole game screen, drawn by the software renderer
+// A mid-game board on the whole game screen, drawn by our rasteriser
 // in both themes: a linked pair lifted over its shadow, an obstacle, a
 // stripe and the pipeline. With DYEWORKS_DOCS_DIR set the pictures are also
 // written there (docs/board-light.png, docs/board-dark.png).

@@ -1,5 +1,5 @@
 #if DYEWORKS_HAVE_SDL
-// The card faces drawn by the software renderer in white on black, so the
+// The card faces drawn by our rasteriser in white on black, so the
 // pixels read as the faces' coverage: every face must differ from every
 // other by its shape alone, and each carries the feature it is known by.
 #include <SDL.h>

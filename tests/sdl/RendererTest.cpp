@@ -1,5 +1,5 @@
 #if DYEWORKS_HAVE_SDL
-// Small scenes drawn by the software renderer; the pixels are read back at
+// Small scenes drawn by our rasteriser; the pixels are read back at
 // known points. Roots without a canvas are laid out in screen pixels.
 #include <SDL.h>
 
