@@ -308,7 +308,13 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
     borderW = std::clamp(borderW, 0, r.w / 2), borderH = std::clamp(borderH, 0, r.h / 2);
     const std::uint32_t rgb = std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b;
     Key key{source.id, uLeft, vTop, uRight, vBottom, borderU, borderV, borderW, borderH, r.w, r.h, rgb};
-    if (shadow && shadow->color.a > 0 && tint.a == 255 && !Empty(r)) {
+    const SDL_Rect shown = Intersect(crop, r);
+    if (shadow && shadow->color.a > 0 && (tint.a != 255 || !SDL_RectEquals(&shown, &r))) {
+        // Not one sprite with its image: the shadow first, on its own.
+        NineSlice({r.x + shadow->dx, r.y + shadow->dy, r.w, r.h},
+                  {shown.x + shadow->dx, shown.y + shadow->dy, shown.w, shown.h}, source, uLeft, vTop, uRight,
+                  vBottom, borderU, borderV, borderW, borderH, shadow->color, clip);
+    } else if (shadow && shadow->color.a > 0 && !Empty(r)) {
         // One sprite over both rects: the image's own part is the whole of it.
         const SDL_Rect s{r.x + shadow->dx, r.y + shadow->dy, r.w, r.h};
         const int x0 = std::min(r.x, s.x), y0 = std::min(r.y, s.y);
@@ -320,7 +326,7 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
         AddImage(key, both, both, source, tint, clip);
         return;
     }
-    AddImage(key, r, Intersect(crop, r), source, tint, clip);
+    AddImage(key, r, shown, source, tint, clip);
 }
 
 void SoftwareRaster::AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const Source& source, SDL_Color tint,

@@ -67,9 +67,9 @@ public:
     // rest stretches between them. Only `crop` (inside `r`) is drawn, which
     // is how a partial fill shows.
     // With a shadow (the same shape in another colour, `dx`, `dy` pixels
-    // away, under it), both become one sprite: a shadow mostly hidden by its
-    // image then costs nothing where it is hidden. Only for an opaque tint
-    // and the whole of `r`.
+    // away, under it), both become one sprite when the tint is opaque and all
+    // of `r` shows: a shadow mostly hidden by its image then costs nothing
+    // where it is hidden. Otherwise the shadow is drawn first, on its own.
     struct Shadow {
         int dx, dy;
         SDL_Color color;

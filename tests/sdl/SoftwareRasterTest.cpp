@@ -565,8 +565,8 @@ TEST_F(SoftwareRasterTest, OtherTargetFormatsGetTheSameColours) {
     SDL_FreeSurface(reference);
 }
 
-// An image and its shadow drawn as one sprite look as the two drawn one
-// after the other, whichever way the shadow falls.
+// An image and its shadow drawn together look as the two drawn one after
+// the other.
 TEST_F(SoftwareRasterTest, AnImageWithItsShadowLooksAsTheTwoDrawnApart) {
     // A disc with soft edges, as a nine-slice with a border of 6 source pixels.
     const auto disc = MakeSource(24, 24, [](int x, int y) {
@@ -574,14 +574,22 @@ TEST_F(SoftwareRasterTest, AnImageWithItsShadowLooksAsTheTwoDrawnApart) {
         return SDL_Color{255, 255, 255, Uint8(std::clamp((11.5f - d) * 255, 0.0f, 255.0f))};
     });
     const SDL_Rect r{14, 16, 30, 26};
-    const SDL_Color tint{40, 120, 200, 255}, shade{10, 0, 30, 140};
-    struct Offset {
+    const SDL_Color shade{10, 0, 30, 140};
+    // Whichever way the shadow falls; and when the image is see-through or
+    // only partly shown (a fill), which can't be one sprite.
+    struct Case {
         int dx, dy;
-    } offsets[] = {{0, 6}, {5, 4}, {-7, 3}, {4, -6}, {-3, -5}};
-    for (const Offset& o : offsets) {
-        SCOPED_TRACE(std::to_string(o.dx) + ", " + std::to_string(o.dy));
+        Uint8 alpha;
+        int cropTop;
+    } cases[] = {{0, 6, 255, 0}, {5, 4, 255, 0}, {-7, 3, 255, 0}, {4, -6, 255, 0}, {-3, -5, 255, 0},
+                 {0, 6, 120, 0}, {3, 5, 255, 11}};
+    for (const Case& o : cases) {
+        SCOPED_TRACE(std::to_string(o.dx) + ", " + std::to_string(o.dy) + " alpha " + std::to_string(o.alpha) +
+                     " crop " + std::to_string(o.cropTop));
+        const SDL_Color tint{40, 120, 200, o.alpha};
         auto nine = [&](SDL_Rect at, SDL_Color c, const SoftwareRaster::Shadow* shadow) {
-            raster.NineSlice(at, at, disc, 0, 0, 24, 24, 6, 6, 8, 8, c, -1, shadow);
+            const SDL_Rect crop{at.x, at.y + o.cropTop, at.w, at.h - o.cropTop};
+            raster.NineSlice(at, crop, disc, 0, 0, 24, 24, 6, 6, 8, 8, c, -1, shadow);
         };
         Begin();
         nine({r.x + o.dx, r.y + o.dy, r.w, r.h}, shade, nullptr);
