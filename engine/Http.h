@@ -33,7 +33,6 @@ private:
     long status_ = 0;
     bool done_ = false;
     bool ok_ = false;
-    bool tooLarge_ = false;
 };
 
 using HttpForm = std::vector<std::pair<std::string, std::string>>;
