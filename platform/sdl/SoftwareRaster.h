@@ -14,6 +14,9 @@
 // see-through pixels are skipped, runs of one opaque colour filled, only
 // soft edges and patterns keep pixels and are blended or copied. A picture
 // that did not change then costs little more than writing its pixels.
+//
+// Here: recording and drawing (SoftwareRaster.cpp), the sprites
+// (RasterSprites.cpp), the pixel arithmetic they share (RasterPixels.h).
 #include <SDL.h>
 
 #include <atomic>

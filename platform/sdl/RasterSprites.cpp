@@ -1,0 +1,305 @@
+// Our rasteriser's cached sprites: made once from their source, tinted and
+// premultiplied, kept as runs per row, dropped when no longer shown.
+#include <cmath>
+#include <cstring>
+
+#include "platform/sdl/RasterPixels.h"
+#include "platform/sdl/SoftwareRaster.h"
+
+namespace platform::sdl {
+
+using namespace raster;
+
+std::size_t SoftwareRaster::KeyHash::operator()(const Key& k) const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](std::uint64_t v) {
+        h = (h ^ v) * 1099511628211ull;
+        h ^= h >> 29;
+    };
+    auto bits = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return std::uint64_t(b);
+    };
+    mix(k.source);
+    mix(bits(k.borderU) << 32 | bits(k.borderV));
+    mix(std::uint64_t(std::uint32_t(k.borderW)) << 32 | std::uint32_t(k.borderH));
+    mix(bits(k.u0) << 32 | bits(k.v0));
+    mix(bits(k.u1) << 32 | bits(k.v1));
+    mix(std::uint64_t(std::uint32_t(k.w)) << 32 | std::uint32_t(k.h));
+    mix(k.rgb);
+    mix(std::uint64_t(std::uint32_t(k.shadowDx)) << 32 | std::uint32_t(k.shadowDy));
+    mix(k.shadowColor);
+    return static_cast<std::size_t>(h);
+}
+
+SDL_Surface* SoftwareRaster::MakeSource(SDL_Surface* straight) {
+    if (!straight) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(straight, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!s) return nullptr;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            std::uint32_t p = row[x], a = p >> 24;
+            row[x] = (p & 0xFF000000u) | (Scale(p, a) & 0x00FFFFFFu);
+        }
+    }
+    return s;
+}
+
+
+SoftwareRaster::Sprite* SoftwareRaster::SpriteFor(const Key& key, const Source& source) {
+    auto it = sprites_.find(key);
+    if (it == sprites_.end()) {
+        auto sprite = std::make_unique<Sprite>();
+        Resample(key, source.surface, picture_);
+        sprite->w = key.w, sprite->h = key.h;
+        Classify(*sprite, picture_);
+        cachedBytes_ += sprite->bytes();
+        it = sprites_.emplace(key, std::move(sprite)).first;
+    }
+    it->second->lastUsed = frame_;
+    return it->second.get();
+}
+
+namespace {
+
+// Rows equal to the row above them, which need not be worked out again:
+// stretched middles and flat parts are most of a sprite's rows.
+bool SameAsAbove(const std::uint32_t* picture, int w, int y) {
+    return y > 0 && std::memcmp(picture + static_cast<std::size_t>(y) * w,
+                                picture + static_cast<std::size_t>(y - 1) * w, static_cast<std::size_t>(w) * 4) == 0;
+}
+
+// Tints with the last result remembered: sprites hold long runs of one value.
+struct Tinter {
+    std::uint32_t rgb, alpha = 255;
+    std::uint32_t in = 0, out = 0;
+    std::uint32_t operator()(std::uint32_t p) {
+        if (p != in) {
+            in = p;
+            out = alpha == 255 ? Tint(p, rgb) : Scale(Tint(p, rgb), alpha);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<std::uint32_t>& picture) {
+    if (k.shadowColor != 0) {
+        // The shape once, in white; then the shadow and the image over it.
+        Key shape = k;
+        shape.shadowDx = shape.shadowDy = 0, shape.shadowColor = 0;
+        shape.w = k.w - std::abs(k.shadowDx), shape.h = k.h - std::abs(k.shadowDy);
+        shape.rgb = 0xFFFFFFu;
+        thread_local std::vector<std::uint32_t> white;
+        Resample(shape, src, white);
+        picture.assign(static_cast<std::size_t>(k.w) * k.h, 0);
+        const int ix = std::max(0, -k.shadowDx), iy = std::max(0, -k.shadowDy);  // the image's corner
+        const int sx = std::max(0, k.shadowDx), sy = std::max(0, k.shadowDy);    // the shadow's
+        Tinter shadow{k.shadowColor & 0x00FFFFFFu, k.shadowColor >> 24}, image{k.rgb};
+        // A row of both is the row above it again when the shape rows it is
+        // made of are, or it has none.
+        auto sameSource = [&](int y, int offset) {
+            const int a = y - offset, b = y - 1 - offset;
+            const bool inA = a >= 0 && a < shape.h, inB = b >= 0 && b < shape.h;
+            if (!inA && !inB) return true;
+            return inA && inB && SameAsAbove(white.data(), shape.w, a);
+        };
+        for (int y = 0; y < k.h; ++y) {
+            std::uint32_t* out = picture.data() + static_cast<std::size_t>(y) * k.w;
+            if (y > 0 && sameSource(y, sy) && sameSource(y, iy)) {
+                std::memcpy(out, out - k.w, static_cast<std::size_t>(k.w) * 4);
+                continue;
+            }
+            if (y - sy >= 0 && y - sy < shape.h) {
+                const std::uint32_t* row = white.data() + static_cast<std::size_t>(y - sy) * shape.w;
+                for (int x = 0; x < shape.w; ++x) out[x + sx] = shadow(row[x]);
+            }
+            if (y - iy >= 0 && y - iy < shape.h) {
+                const std::uint32_t* row = white.data() + static_cast<std::size_t>(y - iy) * shape.w;
+                for (int x = 0; x < shape.w; ++x) out[x + ix] = Over(image(row[x]), out[x + ix]);
+            }
+        }
+        return;
+    }
+    picture.resize(static_cast<std::size_t>(k.w) * k.h);
+    const SDL_Rect texels = TexelRect(src, k.u0, k.v0, k.u1, k.v1);
+    // Per column and per row: the texel pair and the weight between them. A
+    // nine-slice maps its corners and its middle apart.
+    struct Tap {
+        int a, b;
+        std::uint32_t f;
+    };
+    auto taps = [](int n, float from, float to, float border, int borderPx, int lo, int count) {
+        std::vector<Tap> out(n);
+        const float dir = to >= from ? 1.0f : -1.0f;
+        auto segment = [&](int i0, int i1, float s0, float s1) {
+            for (int i = i0; i < i1; ++i) {
+                float c = s0 + (i - i0 + 0.5f) * (s1 - s0) / float(i1 - i0) - 0.5f;
+                c = std::clamp(c, float(lo), float(lo + count - 1));
+                float f = std::floor(c);
+                int a = static_cast<int>(f);
+                out[i] = {a, std::min(a + 1, lo + count - 1), static_cast<std::uint32_t>((c - f) * 256 + 0.5f)};
+            }
+        };
+        if (borderPx <= 0) {
+            segment(0, n, from, to);
+        } else {
+            segment(0, borderPx, from, from + dir * border);
+            segment(borderPx, n - borderPx, from + dir * border, to - dir * border);
+            segment(n - borderPx, n, to - dir * border, to);
+        }
+        return out;
+    };
+    const std::vector<Tap> cols = taps(k.w, k.u0, k.u1, k.borderU, k.borderW, texels.x, texels.w);
+    const std::vector<Tap> rows = taps(k.h, k.v0, k.v1, k.borderV, k.borderH, texels.y, texels.h);
+    const int pitch = src->pitch / 4;
+    const auto* pixels = static_cast<const std::uint32_t*>(src->pixels);
+    // Source rows equal to the one above share a group: a picture row made
+    // only of rows of one group is the row above it again.
+    std::vector<int> group(texels.h);
+    for (int j = 0; j < texels.h; ++j) {
+        const std::uint32_t* row = pixels + (texels.y + j) * pitch + texels.x;
+        group[j] = j > 0 && std::memcmp(row, row - pitch, static_cast<std::size_t>(texels.w) * 4) == 0 ? group[j - 1] : j;
+    }
+    auto groupOf = [&](int sourceRow) { return group[sourceRow - texels.y]; };
+    Tinter tint{k.rgb};
+    for (int y = 0; y < k.h; ++y) {
+        std::uint32_t* out = picture.data() + static_cast<std::size_t>(y) * k.w;
+        const int g = groupOf(rows[y].a);
+        if (y > 0 && g == groupOf(rows[y].b) && g == groupOf(rows[y - 1].a) && g == groupOf(rows[y - 1].b)) {
+            std::memcpy(out, out - k.w, static_cast<std::size_t>(k.w) * 4);
+            continue;
+        }
+        const std::uint32_t* ra = pixels + rows[y].a * pitch;
+        const std::uint32_t* rb = pixels + rows[y].b * pitch;
+        const std::uint32_t fy = rows[y].f;
+        for (int x = 0; x < k.w; ++x) {
+            const Tap& c = cols[x];
+            const std::uint32_t p = ra[c.a];
+            // Four equal texels (a flat part) need no weighing.
+            if (p == ra[c.b] && p == rb[c.a] && p == rb[c.b]) {
+                out[x] = tint(p);
+                continue;
+            }
+            std::uint32_t top = Lerp(p, ra[c.b], c.f), bottom = Lerp(rb[c.a], rb[c.b], c.f);
+            out[x] = tint(Lerp(top, bottom, fy));
+        }
+    }
+}
+
+void SoftwareRaster::Classify(Sprite& s, const std::vector<std::uint32_t>& picture) {
+    // One colour this long or longer is worth a solid run of its own.
+    constexpr int MIN_SOLID = 8;
+    s.runs.clear();
+    s.px.clear();
+    s.rowRuns.assign(1, 0);
+    auto add = [&](const std::uint32_t* row, int x0, int x1, RunKind kind) {
+        Run r{static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(x1), kind, row[x0]};
+        if (kind != RunKind::Solid) {
+            r.data = static_cast<std::uint32_t>(s.px.size());
+            s.px.insert(s.px.end(), row + x0, row + x1);
+        }
+        s.runs.push_back(r);
+    };
+    for (int y = 0; y < s.h; ++y) {
+        const std::uint32_t* row = picture.data() + static_cast<std::size_t>(y) * s.w;
+        if (SameAsAbove(picture.data(), s.w, y)) {
+            // The same runs again, sharing the row above's pixels.
+            const std::uint32_t first = s.rowRuns[y - 1], last = s.rowRuns[y];
+            for (std::uint32_t i = first; i < last; ++i) s.runs.push_back(s.runs[i]);
+            s.rowRuns.push_back(static_cast<std::uint32_t>(s.runs.size()));
+            continue;
+        }
+        int x = 0;
+        while (x < s.w) {
+            const std::uint32_t a = row[x] >> 24;
+            int end = x + 1;
+            if (a == 0) {
+                while (end < s.w && (row[end] >> 24) == 0) ++end;
+            } else if (a != 255) {
+                while (end < s.w && (row[end] >> 24) != 0 && (row[end] >> 24) != 255) ++end;
+                add(row, x, end, RunKind::Soft);
+            } else {
+                while (end < s.w && (row[end] >> 24) == 255) ++end;
+                // Long stretches of one colour are solid; what lies between them is copied.
+                int copyFrom = x;
+                for (int i = x; i < end;) {
+                    int j = i + 1;
+                    while (j < end && row[j] == row[i]) ++j;
+                    if (j - i >= MIN_SOLID || (i == x && j == end)) {
+                        if (i > copyFrom) add(row, copyFrom, i, RunKind::Copy);
+                        add(row, i, j, RunKind::Solid);
+                        copyFrom = j;
+                    }
+                    i = j;
+                }
+                if (end > copyFrom) add(row, copyFrom, end, RunKind::Copy);
+            }
+            x = end;
+        }
+        s.rowRuns.push_back(static_cast<std::uint32_t>(s.runs.size()));
+    }
+    // Opaque rects for hiding what lies below: the widest band through the
+    // middle row, and the tallest one through the middle column.
+    s.coreCount = 0;
+    if (s.w < 8 || s.h < 8) return;
+    // The opaque stretch of row y around column x: neighbouring opaque runs join.
+    auto opaqueAround = [&](int y, int x) -> std::pair<int, int> {
+        const std::uint32_t first = s.rowRuns[y], last = s.rowRuns[y + 1];
+        for (std::uint32_t i = first; i < last; ++i) {
+            if (!s.runs[i].opaque() || x < s.runs[i].x0 || x >= s.runs[i].x1) continue;
+            std::uint32_t lo = i, hi = i;
+            while (lo > first && s.runs[lo - 1].opaque() && s.runs[lo - 1].x1 == s.runs[lo].x0) --lo;
+            while (hi + 1 < last && s.runs[hi + 1].opaque() && s.runs[hi + 1].x0 == s.runs[hi].x1) ++hi;
+            return {s.runs[lo].x0, s.runs[hi].x1};
+        }
+        return {0, 0};
+    };
+    const int cx = s.w / 2, cy = s.h / 2;
+    const auto middle = opaqueAround(cy, cx);
+    if (middle.second <= middle.first) return;
+    // Rows that hold the whole middle span: the wide band.
+    int top = cy, bottom = cy + 1;
+    auto holds = [&](int y, std::pair<int, int> span) {
+        auto r = opaqueAround(y, cx);
+        return r.first <= span.first && r.second >= span.second;
+    };
+    while (top > 0 && holds(top - 1, middle)) --top;
+    while (bottom < s.h && holds(bottom, middle)) ++bottom;
+    s.cores[s.coreCount++] = {middle.first, top, middle.second - middle.first, bottom - top};
+    // Rows opaque at the middle column, narrowed to what they all share: the tall band.
+    int tallTop = cy, tallBottom = cy + 1;
+    std::pair<int, int> shared = middle;
+    auto extend = [&](int y) {
+        auto r = opaqueAround(y, cx);
+        if (r.second <= r.first) return false;
+        shared = {std::max(shared.first, r.first), std::min(shared.second, r.second)};
+        return true;
+    };
+    while (tallTop > 0 && extend(tallTop - 1)) --tallTop;
+    while (tallBottom < s.h && extend(tallBottom)) ++tallBottom;
+    if (tallBottom - tallTop > bottom - top)
+        s.cores[s.coreCount++] = {shared.first, tallTop, shared.second - shared.first, tallBottom - tallTop};
+}
+
+void SoftwareRaster::Evict() {
+    // Over budget, whatever the last frame did not show goes; otherwise
+    // whatever the last two seconds or so did not show.
+    constexpr std::uint64_t KEEP = 120;
+    const bool over = cachedBytes_ > CACHE_BUDGET;
+    if (!over && frame_ % 60 != 0) return;
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        const Sprite& s = *it->second;
+        if (s.lastUsed + (over ? 1 : KEEP) < frame_) {
+            cachedBytes_ -= s.bytes();
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform::sdl
