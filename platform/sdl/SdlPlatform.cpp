@@ -87,8 +87,13 @@ bool SdlPlatform::Open(int width, int height) {
         return false;
     }
     const RendererChoice choice = ChooseRenderer();
-    // Our rasteriser draws straight into the window's own pixels.
-    if (choice == RendererChoice::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Our rasteriser draws straight into the window's own pixels on the
+    // drivers known to have them; elsewhere SDL may only offer a stand-in
+    // drawn through a renderer, and is left to choose.
+    auto ownPixels = [&] {
+        if (driver == "x11" || driver == "offscreen") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    };
+    if (choice == RendererChoice::Software) ownPixels();
     // Hidden until it is known what draws into it.
     auto createWindow = [&] {
         window_ = SDL_CreateWindow("Dyeworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -110,14 +115,14 @@ bool SdlPlatform::Open(int width, int height) {
         SDL_DestroyWindow(window_);
         renderer_ = nullptr;
         window_ = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ownPixels();
         if (!createWindow()) {
             error_ = SDL_GetError();
             Close();
             return false;
         }
     }
-    if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!renderer_) ownPixels();
     if (renderer_) {
         scene_ = std::make_unique<SceneRenderer>(renderer_);
     } else {
