@@ -2,7 +2,7 @@
 # Builds the release build and runs every benchmark in bench/.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh build window bench
+scripts/deps.sh build window bench xvfb
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 status=0

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, and only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window fuzz)
+# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window fuzz xvfb)
 set -euo pipefail
 
 declare -A GROUPS_PKGS=(
   [build]="cmake g++ make pkg-config libcurl4-openssl-dev"
   [test]="libgtest-dev libgmock-dev"
-  [bench]="libbenchmark-dev xvfb xauth"
+  [bench]="libbenchmark-dev"
+  [xvfb]="xvfb xauth"
   [fuzz]="clang libclang-rt-14-dev python3"
   [window]="libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
 )
