@@ -69,19 +69,27 @@ inline void BlendSolid(std::uint32_t* dst, int n, std::uint32_t c) {
 }
 
 // n premultiplied pixels over n pixels, each first scaled by alpha / 255.
-inline void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t alpha) {
+// Both rows must have PAD more pixels after them: the last few pixels go
+// four at a time too, reading past the end and writing back what is there.
+constexpr int PAD = 3;
+inline void BlendRowPadded(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t alpha) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i f = _mm_set1_epi32(static_cast<int>(alpha));
-    if (alpha == 255)
-        for (; i + 4 <= n; i += 4) Store4(dst + i, Over4(Load4(src + i), Load4(dst + i)));
-    else
-        for (; i + 4 <= n; i += 4) Store4(dst + i, Over4(Scale4(Load4(src + i), f), Load4(dst + i)));
+    auto four = [&](__m128i s) {
+        if (alpha != 255) s = Scale4(s, f);
+        Store4(dst + i, Over4(s, Load4(dst + i)));
+    };
+    for (; i + 4 <= n; i += 4) four(Load4(src + i));
+    if (i < n) {
+        // Lanes past the end see a see-through pixel, which leaves theirs as it was.
+        const int left = n - i;
+        const __m128i keep = _mm_set_epi32(0, left > 2 ? -1 : 0, left > 1 ? -1 : 0, -1);
+        four(_mm_and_si128(Load4(src + i), keep));
+    }
+#else
+    for (; i < n; ++i) dst[i] = Over(alpha == 255 ? src[i] : Scale(src[i], alpha), dst[i]);
 #endif
-    if (alpha == 255)
-        for (; i < n; ++i) dst[i] = Over(src[i], dst[i]);
-    else
-        for (; i < n; ++i) dst[i] = Over(Scale(src[i], alpha), dst[i]);
 }
 
 inline std::uint32_t Premultiplied(SDL_Color c) {

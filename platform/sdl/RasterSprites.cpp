@@ -242,6 +242,7 @@ void SoftwareRaster::Classify(Sprite& s, const std::vector<std::uint32_t>& pictu
         }
         s.rowRuns.push_back(static_cast<std::uint32_t>(s.runs.size()));
     }
+    s.px.resize(s.px.size() + PAD, 0);  // blending reads a few pixels past a run
     // Opaque rects for hiding what lies below: the widest band through the
     // middle row, and the tallest one through the middle column.
     s.coreCount = 0;

@@ -327,7 +327,7 @@ void SoftwareRaster::Draw(Lane& lane, const Item& item, std::size_t index, const
                     if (alpha == 255 && r.kind == RunKind::Copy)
                         std::memcpy(out, src, static_cast<std::size_t>(n) * 4);
                     else
-                        BlendRow(out, src, n, alpha);
+                        BlendRowPadded(out, src, n, alpha);
                 }
             });
             break;
@@ -487,7 +487,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     const int lanes = parallel ? threads_ : 1;
     if (static_cast<int>(lanes_.size()) < lanes) lanes_.resize(lanes);
     for (int i = 0; i < lanes; ++i) {
-        lanes_[i].band.resize(static_cast<std::size_t>(canvas->w) * BAND);
+        lanes_[i].band.resize(static_cast<std::size_t>(canvas->w) * BAND + PAD);
         lanes_[i].seen.assign(occluders_.size(), 0);
         lanes_[i].stamp = 0;
     }
