@@ -299,7 +299,11 @@ bool SdlPlatform::RunFrame() {
             UpdateArea();
             forceRedraw_ = true;
         }
-        if (!surface_) return true;  // nothing to draw into this time
+        if (!surface_) {
+            // Nothing to draw into (a minimised window, say): wait for events meanwhile.
+            idle_ = true;
+            return true;
+        }
     }
 
     scene_->Build(area_);
