@@ -20,6 +20,10 @@ constexpr int MIN_OCCLUDER_PIXELS = 256;
 constexpr long long MAX_SPRITE_PIXELS = 4ll << 20;
 constexpr int MAX_SPRITE_SIDE = 16384;  // runs keep 16-bit columns
 
+bool TooBigToKeep(int w, int h) {
+    return static_cast<long long>(w) * h > MAX_SPRITE_PIXELS || w > MAX_SPRITE_SIDE || h > MAX_SPRITE_SIDE;
+}
+
 // The pixels of row y whose centres lie inside a convex polygon.
 std::pair<int, int> PolygonSpan(const SoftwareRaster::Point* p, std::size_t n, int y) {
     const float yc = y + 0.5f;
@@ -136,6 +140,29 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
     const std::uint32_t rgb = std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b;
     Key key{source.id, uLeft, vTop, uRight, vBottom, borderU, borderV, borderW, borderH, r.w, r.h, rgb};
     const SDL_Rect shown = Intersect(crop, r);
+    if (TooBigToKeep(r.w + (shadow ? std::abs(shadow->dx) : 0), r.h + (shadow ? std::abs(shadow->dy) : 0))) {
+        // In its nine parts, each a sprite of its own (or sampled, the middle of a huge one).
+        auto parts = [&](SDL_Rect at, SDL_Rect show, SDL_Color c) {
+            const float du = uRight >= uLeft ? 1.0f : -1.0f, dv = vBottom >= vTop ? 1.0f : -1.0f;
+            const int xs[4] = {at.x, at.x + borderW, at.x + at.w - borderW, at.x + at.w};
+            const int ys[4] = {at.y, at.y + borderH, at.y + at.h - borderH, at.y + at.h};
+            const float us[4] = {uLeft, uLeft + du * borderU, uRight - du * borderU, uRight};
+            const float vs[4] = {vTop, vTop + dv * borderV, vBottom - dv * borderV, vBottom};
+            const std::uint32_t partRgb = std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    const SDL_Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                    if (Empty(part)) continue;
+                    AddImage({source.id, us[i], vs[j], us[i + 1], vs[j + 1], 0, 0, 0, 0, part.w, part.h, partRgb},
+                             part, Intersect(show, part), source, c, clip);
+                }
+        };
+        if (shadow && shadow->color.a > 0)
+            parts({r.x + shadow->dx, r.y + shadow->dy, r.w, r.h},
+                  {shown.x + shadow->dx, shown.y + shadow->dy, shown.w, shown.h}, shadow->color);
+        parts(r, shown, tint);
+        return;
+    }
     if (shadow && shadow->color.a > 0 && (tint.a != 255 || !SDL_RectEquals(&shown, &r))) {
         // Not one sprite with its image: the shadow first, on its own.
         NineSlice({r.x + shadow->dx, r.y + shadow->dy, r.w, r.h},
@@ -160,8 +187,7 @@ void SoftwareRaster::AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const S
                               int clip) {
     if (Empty(r) || Empty(crop) || tint.a == 0 || !source.surface) return;
     if (!Finite({key.u0, key.v0, key.u1, key.v1, key.borderU, key.borderV})) return;
-    if (static_cast<long long>(r.w) * r.h > MAX_SPRITE_PIXELS || r.w > MAX_SPRITE_SIDE || r.h > MAX_SPRITE_SIDE) {
-        if (key.borderW > 0 || key.borderH > 0) return;  // nothing draws nine-slices that big
+    if (TooBigToKeep(r.w, r.h) && key.borderW == 0 && key.borderH == 0 && key.shadowColor == 0) {
         // Too big to keep: sampled per pixel, and only where it shows.
         const Point corners[4] = {{float(r.x), float(r.y)},
                                   {float(r.x), float(r.y + r.h)},

@@ -613,6 +613,34 @@ TEST_F(SoftwareRasterTest, AnImageWithItsShadowLooksAsTheTwoDrawnApart) {
     }
 }
 
+// A nine-slice too big to keep as one sprite (a panel on a 4K screen) is
+// drawn in its parts, shadow included, rather than not at all.
+TEST_F(SoftwareRasterTest, AHugeNineSliceIsDrawnInItsParts) {
+    // Opaque to its edges but for its four corner texels.
+    const auto card = MakeSource(24, 24, [](int x, int y) {
+        const bool corner = (x == 0 || x == 23) && (y == 0 || y == 23);
+        return SDL_Color{255, 255, 255, Uint8(corner ? 0 : 255)};
+    });
+    constexpr int SIDE = 2200;
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, SIDE, SIDE, 32, SDL_PIXELFORMAT_ARGB8888);
+    SoftwareRaster huge;
+    huge.Begin({0, 0, SIDE, SIDE}, WHITE);
+    const SDL_Rect r{40, 40, 2100, 2100};
+    const SoftwareRaster::Shadow shadow{0, 30, {0, 0, 0, 255}};
+    huge.NineSlice(r, r, card, 0, 0, 24, 24, 6, 6, 300, 300, BLUE, -1, &shadow);
+    huge.Finish(big);
+    auto at = [&](int x, int y) {
+        Uint8 cr, cg, cb;
+        SDL_GetRGB(static_cast<const Uint32*>(big->pixels)[y * (big->pitch / 4) + x], big->format, &cr, &cg, &cb);
+        return Rgb{cr, cg, cb};
+    };
+    EXPECT_TRUE(Near(at(40 + 1050, 40 + 1050), {0, 0, 255}, 2)) << Describe(at(1090, 1090));  // the middle
+    EXPECT_TRUE(Near(at(41, 1090), {0, 0, 255}, 2)) << Describe(at(41, 1090));                 // a side
+    EXPECT_TRUE(Near(at(41, 41), {255, 255, 255}, 2)) << Describe(at(41, 41));                 // a round corner
+    EXPECT_TRUE(Near(at(1090, 40 + 2100 + 10), {0, 0, 0}, 2)) << Describe(at(1090, 2150));      // the shadow below
+    SDL_FreeSurface(big);
+}
+
 TEST_F(SoftwareRasterTest, OverBudgetSpritesGoOnceAFrameNoLongerShowsThem) {
     // Fourteen 1024x1024 sprites of one frame: over the budget. A sprite
     // keeps the pixels of its see-through parts, once for rows that repeat,
