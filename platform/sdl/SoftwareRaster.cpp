@@ -407,8 +407,11 @@ void SoftwareRaster::Work(std::size_t lane, std::uint64_t seen) {
             if (stop_) return;
             seen = generation_;
         }
-        DrawBands(lanes_[lane]);
-        FinishStores();
+        // Threads beyond what this frame needs just say they are done.
+        if (static_cast<int>(lane) < activeLanes_) {
+            DrawBands(lanes_[lane]);
+            FinishStores();
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         if (--busy_ == 0) done_.notify_one();
     }
@@ -507,10 +510,14 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     canvasPitch_ = pitch;
     canvasWidth_ = canvas->w;
     nextBand_ = 0;
-    // Large frames share their bands out between threads.
-    constexpr long long PARALLEL_PIXELS = 256 * 1024;
-    const bool parallel = threads_ > 1 && bandCount_ > 1 && static_cast<long long>(view_.w) * view_.h >= PARALLEL_PIXELS;
-    const int lanes = parallel ? threads_ : 1;
+    // Large frames share their bands out between threads, a thread for
+    // about every half a million pixels: a small window's frame is cheap on
+    // one, and waking others would cost more CPU than it saves time.
+    constexpr long long LANE_PIXELS = 512 * 1024;
+    const long long area = static_cast<long long>(view_.w) * view_.h;
+    const int lanes = static_cast<int>(std::clamp<long long>((area + LANE_PIXELS / 2) / LANE_PIXELS, 1,
+                                                             std::min(threads_, bandCount_)));
+    const bool parallel = lanes > 1;
     if (static_cast<int>(lanes_.size()) < lanes) lanes_.resize(lanes);
     for (int i = 0; i < lanes; ++i) {
         lanes_[i].band.resize(static_cast<std::size_t>(canvas->w) * BAND + PAD);
@@ -526,6 +533,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            activeLanes_ = std::min(lanes, static_cast<int>(workers_.size()) + 1);
             busy_ = static_cast<int>(workers_.size());
             ++generation_;
         }

@@ -87,8 +87,9 @@ public:
     // works; ARGB8888 and RGB888 are drawn into directly.
     void Finish(SDL_Surface* target);
 
-    // Threads that draw bands of a large frame, the caller's included
-    // (at least 1). By default up to four, as the machine has cores.
+    // Threads that may draw bands of a large frame, the caller's included
+    // (at least 1); a frame uses one for about every half a million pixels.
+    // By default up to four, as the machine has cores.
     void SetThreads(int threads);
     int threads() const { return threads_; }
 
@@ -222,6 +223,7 @@ private:
     std::condition_variable wake_, done_;
     std::uint64_t generation_ = 0;
     int busy_ = 0;
+    int activeLanes_ = 1;  // lanes drawing the current frame
     bool stop_ = false;
     std::unordered_map<Key, std::unique_ptr<Sprite>, KeyHash> sprites_;
     std::size_t cachedBytes_ = 0;

@@ -280,10 +280,11 @@ TEST_F(SoftwareRasterTest, ManyOverlappingPiecesLookAsIfPaintedInOrder) {
     SDL_FreeSurface(big);
 }
 
-// A large frame is shared out between threads band by band; whatever the
-// number of threads, the picture is the same to the byte.
+// A large frame is shared out between threads band by band (this one is
+// big enough for four); whatever the number of threads, the picture is the
+// same to the byte.
 TEST_F(SoftwareRasterTest, AFrameDrawnByManyThreadsIsTheOneDrawnByOne) {
-    constexpr int W = 1000, H = 700;
+    constexpr int W = 2000, H = 1100;
     const auto quarters = Quarters();
     std::mt19937 random(11);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -293,8 +294,8 @@ TEST_F(SoftwareRasterTest, AFrameDrawnByManyThreadsIsTheOneDrawnByOne) {
         SDL_Color c;
     };
     std::vector<Piece> pieces;
-    for (int i = 0; i < 300; ++i)
-        pieces.push_back({pick(0, 3), {pick(-50, W), pick(-50, H), pick(8, 300), pick(8, 240)},
+    for (int i = 0; i < 400; ++i)
+        pieces.push_back({pick(0, 3), {pick(-50, W), pick(-50, H), pick(8, 400), pick(8, 300)},
                           {Uint8(pick(0, 255)), Uint8(pick(0, 255)), Uint8(pick(0, 255)),
                            Uint8(pick(0, 1) ? 255 : pick(40, 220))}});
     auto draw = [&](int threads) {
@@ -302,7 +303,7 @@ TEST_F(SoftwareRasterTest, AFrameDrawnByManyThreadsIsTheOneDrawnByOne) {
         many.SetThreads(threads);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
         many.Begin({20, 10, W - 40, H - 20}, {30, 30, 30, 255});
-        const Point diamond[4] = {{500, 40}, {900, 350}, {500, 660}, {100, 350}};
+        const Point diamond[4] = {{W / 2.0f, 40}, {W - 100.0f, H / 2.0f}, {W / 2.0f, H - 40.0f}, {100, H / 2.0f}};
         const int clip = many.AddClip(diamond, 4);
         for (const Piece& p : pieces) {
             const Point corners[4] = {{float(p.r.x), float(p.r.y + p.r.h / 2)},
