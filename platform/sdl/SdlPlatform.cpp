@@ -110,10 +110,13 @@ bool SdlPlatform::Open(int width, int height) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ && choice == RendererChoice::GpuIfReal && OnCpuRasteriser(renderer_)) {
         engine::Log::Info("OpenGL runs on the CPU here: drawing with our own rasteriser instead");
-        // A window's surface and OpenGL don't mix: a new window without it.
         SDL_DestroyRenderer(renderer_);
-        SDL_DestroyWindow(window_);
         renderer_ = nullptr;
+    }
+    if (!renderer_ && choice != RendererChoice::Software) {
+        // A window a GPU renderer was tried on may be set up for OpenGL, and
+        // a window's surface doesn't mix with that: a new window.
+        SDL_DestroyWindow(window_);
         window_ = nullptr;
         ownPixels();
         if (!createWindow()) {
@@ -122,7 +125,6 @@ bool SdlPlatform::Open(int width, int height) {
             return false;
         }
     }
-    if (!renderer_) ownPixels();
     if (renderer_) {
         scene_ = std::make_unique<SceneRenderer>(renderer_);
     } else {
