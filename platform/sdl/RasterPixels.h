@@ -97,6 +97,9 @@ inline std::uint32_t Premultiplied(SDL_Color c) {
     return std::uint32_t(c.a) << 24 | mul(c.r) << 16 | mul(c.g) << 8 | mul(c.b);
 }
 
+// A colour's red, green and blue as 0x00RRGGBB.
+inline std::uint32_t Rgb(SDL_Color c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; }
+
 // A premultiplied texel tinted by an opaque colour (r, g, b packed as 0x00RRGGBB).
 inline std::uint32_t Tint(std::uint32_t p, std::uint32_t rgb) {
     if (rgb == 0xFFFFFFu) return p;

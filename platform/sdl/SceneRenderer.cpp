@@ -371,15 +371,22 @@ bool SceneRenderer::OpaqueCore(const SceneObject& o, const engine::Image& image,
     }
 }
 
-void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, const Affine& m, Vector2 offset,
-                              Color color, const Rect* hidden) {
-    if (color.a <= 0) return;
+Rect SceneRenderer::ImageRect(const SceneObject& o, const engine::Image& image) {
     Rect r = o.rect();
-    SpriteKind kind = SpriteKindOf(image.sprite);
-    if (kind == SpriteKind::Circle && image.preserveAspect) {
+    if (SpriteKindOf(image.sprite) == SpriteKind::Circle && image.preserveAspect) {
+        // A circle keeping its aspect: the largest square, centred.
         float side = std::min(r.width, r.height);
         r = {r.center().x - side / 2, r.center().y - side / 2, side, side};
     }
+    return r;
+}
+
+void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, const Affine& m, Vector2 offset,
+                              Color color, const Rect* hidden) {
+    if (color.a <= 0) return;
+    if (raster_ && RasterImage(o, image, m, offset, color, nullptr)) return;
+    const SpriteKind kind = SpriteKindOf(image.sprite);
+    const Rect r = ImageRect(o, image);
     Rect fill;
     if (!FillRect(image, r, fill)) return;
     const SDL_Color c = ToSdl(color);
@@ -413,7 +420,6 @@ void SceneRenderer::DrawImage(const SceneObject& o, const engine::Image& image, 
         piece(std::min(x1, hidden->xMax()), hy0, x1, hy1);
     };
 
-    if (raster_ && RasterImage(o, image, m, offset, color, nullptr)) return;
     if (kind == SpriteKind::Plain) {
         drawCropped(fill, uv.u0, uv.v1, uv.u1, uv.v0, flat);
     } else if (kind == SpriteKind::Circle || IsCardFace(kind)) {
@@ -440,11 +446,7 @@ bool SceneRenderer::RasterImage(const SceneObject& o, const engine::Image& image
     // rasteriser; a rounded one as a nine-slice.
     const SpriteKind kind = SpriteKindOf(image.sprite);
     if (kind == SpriteKind::Plain || m.b != 0 || m.c != 0) return false;
-    Rect r = o.rect();
-    if (kind == SpriteKind::Circle && image.preserveAspect) {
-        float side = std::min(r.width, r.height);
-        r = {r.center().x - side / 2, r.center().y - side / 2, side, side};
-    }
+    const Rect r = ImageRect(o, image);
     Rect fill;
     if (!FillRect(image, r, fill)) return !shadow;
     const bool whole = fill.x == r.x && fill.y == r.y && fill.width == r.width && fill.height == r.height;

@@ -114,6 +114,8 @@ private:
     // sprite, with its shadow when given. False when that way doesn't apply.
     bool RasterImage(const engine::SceneObject& o, const engine::Image& image, const Affine& m,
                      engine::Vector2 offset, engine::Color color, const ShadowLook* shadow);
+    // The local rect an image draws into.
+    static engine::Rect ImageRect(const engine::SceneObject& o, const engine::Image& image);
     // The local rect an image covers opaquely, if any.
     static bool OpaqueCore(const engine::SceneObject& o, const engine::Image& image, engine::Rect& out);
     void DrawText(const engine::SceneObject& o, const engine::Text& text, const Affine& m, engine::Vector2 offset,

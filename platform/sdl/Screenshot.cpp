@@ -8,10 +8,9 @@
 
 namespace platform::sdl {
 
-bool RenderWorld(SDL_Surface* target) {
+void RenderWorld(SDL_Surface* target) {
     SceneRenderer scene(target);
     scene.Draw({0, 0, target->w, target->h});
-    return true;
 }
 
 SDL_Surface* RenderWorldToSurface() {
@@ -21,10 +20,7 @@ SDL_Surface* RenderWorldToSurface() {
         engine::Log::Error(std::string("Screenshot: no surface: ") + SDL_GetError());
         return nullptr;
     }
-    if (!RenderWorld(surface)) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
+    RenderWorld(surface);
     return surface;
 }
 

@@ -9,7 +9,7 @@ namespace platform::sdl {
 
 // Draws the current world into `target` (any 32-bit surface), the whole
 // surface being the game area.
-bool RenderWorld(SDL_Surface* target);
+void RenderWorld(SDL_Surface* target);
 // A new ARGB8888 surface of the engine's screen size with the world drawn in
 // it, or null (logged); the caller frees it.
 SDL_Surface* RenderWorldToSurface();

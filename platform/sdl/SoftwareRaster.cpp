@@ -129,7 +129,7 @@ void SoftwareRaster::Fill(SDL_Rect r, SDL_Color color, int clip) {
 
 void SoftwareRaster::Image(SDL_Rect r, const Source& source, float uLeft, float vTop, float uRight, float vBottom,
                            SDL_Color tint, int clip) {
-    const std::uint32_t rgb = std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b;
+    const std::uint32_t rgb = Rgb(tint);
     AddImage({source.id, uLeft, vTop, uRight, vBottom, 0, 0, 0, 0, r.w, r.h, rgb}, r, r, source, tint, clip);
 }
 
@@ -137,7 +137,7 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
                                float uRight, float vBottom, float borderU, float borderV, int borderW, int borderH,
                                SDL_Color tint, int clip, const Shadow* shadow) {
     borderW = std::clamp(borderW, 0, r.w / 2), borderH = std::clamp(borderH, 0, r.h / 2);
-    const std::uint32_t rgb = std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b;
+    const std::uint32_t rgb = Rgb(tint);
     Key key{source.id, uLeft, vTop, uRight, vBottom, borderU, borderV, borderW, borderH, r.w, r.h, rgb};
     const SDL_Rect shown = Intersect(crop, r);
     if (TooBigToKeep(r.w + (shadow ? std::abs(shadow->dx) : 0), r.h + (shadow ? std::abs(shadow->dy) : 0))) {
@@ -148,7 +148,7 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
             const int ys[4] = {at.y, at.y + borderH, at.y + at.h - borderH, at.y + at.h};
             const float us[4] = {uLeft, uLeft + du * borderU, uRight - du * borderU, uRight};
             const float vs[4] = {vTop, vTop + dv * borderV, vBottom - dv * borderV, vBottom};
-            const std::uint32_t partRgb = std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+            const std::uint32_t partRgb = Rgb(c);
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i) {
                     const SDL_Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
@@ -176,7 +176,7 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
         key.w = both.w, key.h = both.h;
         key.shadowDx = shadow->dx, key.shadowDy = shadow->dy;
         const SDL_Color c = shadow->color;
-        key.shadowColor = std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+        key.shadowColor = std::uint32_t(c.a) << 24 | Rgb(c);
         AddImage(key, both, both, source, tint, clip);
         return;
     }
@@ -232,8 +232,7 @@ void SoftwareRaster::Quad(const Point corners[4], const Point texture[4], const 
         }
         q.texels = TexelRect(q.source, u0, v0, u1, v1);
     }
-    const std::uint32_t color = q.source ? (std::uint32_t(tint.r) << 16 | std::uint32_t(tint.g) << 8 | tint.b)
-                                         : Premultiplied(tint);
+    const std::uint32_t color = q.source ? Rgb(tint) : Premultiplied(tint);
     quads_.push_back(q);
     const SDL_Rect bounds = Bounds(corners, 4);
     items_.push_back({Kind::Quad, clip, bounds, bounds, color, tint.a, nullptr, static_cast<int>(quads_.size()) - 1});
