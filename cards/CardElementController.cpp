@@ -116,9 +116,9 @@ bool CardElementController::IsLinked(const CardData& reference, const CardData& 
 void CardElementController::CheckNeighbours() {
     if (state == CardElementState::EMPTY) return;
     if (data->type() == CardType::OBSTACLE || data->type() == CardType::HEAVY) return;
-    auto reference = (isSliding && slidingCardData ? slidingCardData : data)->GetCopy();
+    const CardData& reference = *(isSliding && slidingCardData ? slidingCardData : data);
     for (const auto& n : neighbours) {
-        if (n && IsLinked(*reference, *n)) {
+        if (n && IsLinked(reference, *n)) {
             SetState(CardElementState::ACTIVE);
             return;
         }
