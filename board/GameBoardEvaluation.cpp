@@ -204,15 +204,10 @@ engine::Routine GameBoardController::GameOverEraseWave(bool eraseTopCard) {
             for (const auto& n : GetNeighbours(c->position())) {
                 if (!eraseTopCard && n->position() == topCard->position()) continue;
                 if (isErased(n->position())) continue;
-                FillDirection direction = c->y > n->y   ? FillDirection::BOTTOM
-                                          : c->y < n->y ? FillDirection::TOP
-                                          : c->x > n->x ? FillDirection::LEFT
-                                          : c->x < n->x ? FillDirection::RIGHT
-                                                        : FillDirection::TOP;
                 next.push_back(n->GetCopy());
                 erased.push_back(n->position());
                 if (CardElementController* cell = GetCardElementFromPosition(n->position()))
-                    cell->EraseElementAtGameOver(direction);
+                    cell->EraseElementAtGameOver(CardElementController::EraseDirection(*c, *n));
             }
         }
         wave = std::move(next);

@@ -125,13 +125,9 @@ engine::Routine CardElementController::EraseElementRecursive() {
                 if (n->position() == merged || isErased(n->position())) continue;
                 CardElementController* cell = board->GetCardElementFromPosition(n->position());
                 if (i == 0 && cell) cell->PlayOnEraseSound();
-                FillDirection direction = d->y > n->y   ? FillDirection::BOTTOM
-                                          : d->y < n->y ? FillDirection::TOP
-                                          : d->x > n->x ? FillDirection::LEFT
-                                                        : FillDirection::RIGHT;
                 next.push_back(n->GetCopy());
                 erased.push_back(n->position());
-                if (cell) cell->EraseElement(direction);
+                if (cell) cell->EraseElement(EraseDirection(*d, *n));
             }
         }
         ring = std::move(next);

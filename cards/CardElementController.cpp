@@ -113,6 +113,14 @@ bool CardElementController::IsLinked(const CardData& reference, const CardData& 
     return true;
 }
 
+FillDirection CardElementController::EraseDirection(const CardData& from, const CardData& to) {
+    return from.y > to.y   ? FillDirection::BOTTOM
+           : from.y < to.y ? FillDirection::TOP
+           : from.x > to.x ? FillDirection::LEFT
+           : from.x < to.x ? FillDirection::RIGHT
+                           : FillDirection::TOP;
+}
+
 void CardElementController::CheckNeighbours() {
     if (state == CardElementState::EMPTY) return;
     if (data->type() == CardType::OBSTACLE || data->type() == CardType::HEAVY) return;

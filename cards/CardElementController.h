@@ -104,6 +104,9 @@ public:
     }
     // The link rule between a reference card and one of its neighbours.
     static bool IsLinked(const CardData& reference, const CardData& neighbour);
+    // How an erase wave passing from `from` reaches the adjacent card `to`:
+    // BOTTOM from below, TOP from above, LEFT from its right, RIGHT from its left.
+    static FillDirection EraseDirection(const CardData& from, const CardData& to);
     // ACTIVE when a neighbour links to this card, PASSIVE otherwise.
     void CheckNeighbours();
     // The chain through this card: the linked same-level cards reachable
