@@ -49,6 +49,13 @@ bool NumberInLevelColor(CardType type) {
 
 engine::Color Opaque(engine::Color c) { return {c.r, c.g, c.b, 1}; }
 
+// A directed fill or wipe runs along the direction's axis.
+void FillAlong(engine::Image& image, FillDirection direction) {
+    const bool vertical = direction == FillDirection::TOP || direction == FillDirection::BOTTOM;
+    image.type = engine::ImageType::Filled;
+    image.fillMethod = vertical ? engine::FillMethod::Vertical : engine::FillMethod::Horizontal;
+}
+
 }  // namespace
 
 engine::Color CardElementController::LevelColor(int level) { return ColorsModel::GetColorByLevel(level); }
@@ -464,9 +471,7 @@ engine::Routine CardElementController::LevelUpAnimation(int newLevel) {
 
 void CardElementController::AnimateAtCreateCard(FillDirection direction) {
     if (auto* empty = parts_.emptyBackgroundImage.get()) {
-        bool vertical = direction == FillDirection::TOP || direction == FillDirection::BOTTOM;
-        empty->type = engine::ImageType::Filled;
-        empty->fillMethod = vertical ? engine::FillMethod::Vertical : engine::FillMethod::Horizontal;
+        FillAlong(*empty, direction);
         // TOP grows from the bottom, BOTTOM from the top, LEFT from the left, RIGHT from the right.
         switch (direction) {
             case FillDirection::TOP: empty->fillOrigin = engine::OriginBottom; break;
@@ -488,13 +493,10 @@ void CardElementController::AnimateAtErase(FillDirection direction) {
     engine::Image* colour = parts_.backgroundImage.get();
     engine::Image* empty = parts_.emptyBackgroundImage.get();
     if (!colour || !empty) return;
-    const bool vertical = direction == FillDirection::TOP || direction == FillDirection::BOTTOM;
     // The colour drains towards the side the chain came from; the empty fill follows it in.
     const bool colourAtStart = direction == FillDirection::TOP || direction == FillDirection::LEFT;
-    for (engine::Image* image : {colour, empty}) {
-        image->type = engine::ImageType::Filled;
-        image->fillMethod = vertical ? engine::FillMethod::Vertical : engine::FillMethod::Horizontal;
-    }
+    FillAlong(*colour, direction);
+    FillAlong(*empty, direction);
     colour->fillOrigin = colourAtStart ? 0 : 1;
     empty->fillOrigin = colourAtStart ? 1 : 0;
     colour->fillAmount = 1;
@@ -524,12 +526,10 @@ void CardElementController::AnimateAtEraseGameOver(FillDirection direction) {
 }
 
 engine::Routine CardElementController::EraseGameOverAnimation(FillDirection direction, bool filled) {
-    const bool vertical = direction == FillDirection::TOP || direction == FillDirection::BOTTOM;
     const int origin = direction == FillDirection::TOP || direction == FillDirection::LEFT ? 0 : 1;
     for (engine::Image* image : {parts_.backgroundImage.get(), parts_.emptyBackgroundImage.get()}) {
         if (!image) continue;
-        image->type = engine::ImageType::Filled;
-        image->fillMethod = vertical ? engine::FillMethod::Vertical : engine::FillMethod::Horizontal;
+        FillAlong(*image, direction);
         image->fillOrigin = origin;
     }
     engine::ObjectRef target = filled ? parts_.background
