@@ -57,8 +57,9 @@ bool GameBoardController::StartSlide(const std::shared_ptr<SlideData>& value) {
     value->elementController = grabbed;
     slidingList.clear();
     BuildExteriorCopies(grabbed);
-    minSlidePos = GetCardLocalPosition(LineCellPosition(*value, length).x, LineCellPosition(*value, length).y).xy();
-    maxSlidePos = GetCardLocalPosition(LineCellPosition(*value, 1).x, LineCellPosition(*value, 1).y).xy();
+    const engine::Vector2 lastCell = LineCellPosition(*value, length), firstCell = LineCellPosition(*value, 1);
+    minSlidePos = GetCardLocalPosition(lastCell.x, lastCell.y).xy();
+    maxSlidePos = GetCardLocalPosition(firstCell.x, firstCell.y).xy();
     isSliding = true;
 
     auto moving = [&](const CardElementController* cell) {
