@@ -5,20 +5,13 @@
 #include "cards/PipeLineController.h"
 #include "engine/Log.h"
 #include "engine/UI.h"
+#include "scenes/UiKit.h"
 
 namespace game {
 namespace {
 constexpr engine::Vector2 REFERENCE_RESOLUTION{1080, 1920};
 constexpr float BOARD_AREA_Y = -120;
 constexpr float TOP_ROW_Y = 760;
-
-engine::SceneObject* Child(const char* name, engine::SceneObject* parent, engine::Vector2 position,
-                           engine::Vector2 size) {
-    engine::SceneObject* o = engine::SceneObject::Create(name, parent);
-    o->anchoredPosition = position;
-    o->sizeDelta = size;
-    return o;
-}
 }  // namespace
 
 std::optional<GameScene> GameScene::Build(const GameSceneSettings& settings) {
@@ -35,12 +28,12 @@ std::optional<GameScene> GameScene::Build(const GameSceneSettings& settings) {
     scaler->referenceResolution = REFERENCE_RESOLUTION;
     scaler->Apply();
 
-    scene.holder = Child("Board", scene.canvas, {0, BOARD_AREA_Y}, settings.boardAreaSize);
-    scene.slidePool = Child("SlidePool", scene.canvas, {0, BOARD_AREA_Y}, {0, 0});
-    scene.pipelineObject = Child("Pipeline", scene.canvas, {0, TOP_ROW_Y}, {240, 320});
-    scene.pipelineHolder = Child("Holder", scene.pipelineObject, {0, 0}, {0, 0});
-    scene.pauseButton = Child("PauseButton", scene.canvas, {0, TOP_ROW_Y}, {160, 160});
-    scene.textHoldersContent = Child("TextHolders", scene.canvas, {0, TOP_ROW_Y}, {480, 200});
+    scene.holder = uikit::Node("Board", scene.canvas, {0, BOARD_AREA_Y}, settings.boardAreaSize);
+    scene.slidePool = uikit::Node("SlidePool", scene.canvas, {0, BOARD_AREA_Y}, {0, 0});
+    scene.pipelineObject = uikit::Node("Pipeline", scene.canvas, {0, TOP_ROW_Y}, {240, 320});
+    scene.pipelineHolder = uikit::Node("Holder", scene.pipelineObject, {0, 0}, {0, 0});
+    scene.pauseButton = uikit::Node("PauseButton", scene.canvas, {0, TOP_ROW_Y}, {160, 160});
+    scene.textHoldersContent = uikit::Node("TextHolders", scene.canvas, {0, TOP_ROW_Y}, {480, 200});
 
     // Components wake up once their settings are in, as a loaded scene's do.
     SceneObject* boardObject = SceneObject::Create("GameBoard", scene.canvas);
