@@ -2,9 +2,7 @@
 
 #include "animation/AnimationsDurationsModel.h"
 #include "animation/AnimatorExecutive.h"
-#include "engine/Audio.h"
 #include "engine/Statics.h"
-#include "persistence/Preferences.h"
 
 namespace game {
 
@@ -66,14 +64,6 @@ engine::Routine TutorialTextController::ChangeRoutine(std::string value) {
     AbstractTextComponentController::SetText(HEADING + value);
     co_await StartRoutine(AnimatorExecutive::AnimateScaleRoutine(o, {1, 1, 1}, d, Ease::EaseInSine));
     o->localScale = {1, 1, 1};
-}
-
-void TutorialTextController::PlaySoundEffect() {
-    if (!SoundModel::soundEnabled()) return;
-    if (auto* source = GetComponent<engine::AudioSource>()) {
-        source->Stop();
-        source->Play();
-    }
 }
 
 }  // namespace game

@@ -21,7 +21,6 @@ public:
     void SetText(const std::string& value) override;
     // Swells, swaps the instruction, and settles back.
     engine::RoutineHandle ChangeText(const std::string& value);
-    void PlaySoundEffect();
 
 protected:
     void Awake() override;

@@ -1,6 +1,8 @@
 #include "ui/AbstractTextComponentController.h"
 
+#include "engine/Audio.h"
 #include "engine/Log.h"
+#include "persistence/Preferences.h"
 
 namespace game {
 
@@ -20,6 +22,14 @@ std::string AbstractTextComponentController::GetText() const {
 
 void AbstractTextComponentController::SetText(const std::string& value) {
     if (engine::Text* text = TextWidget()) text->text = value;
+}
+
+void AbstractTextComponentController::PlaySoundEffect() {
+    if (!SoundModel::soundEnabled()) return;
+    if (auto* source = GetComponent<engine::AudioSource>()) {
+        source->Stop();
+        source->Play();
+    }
 }
 
 }  // namespace game

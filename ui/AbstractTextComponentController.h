@@ -21,6 +21,8 @@ public:
     std::string GetText() const;
     virtual void SetText(const std::string& value);
     void ClearText() { SetText(""); }
+    // Replays the sound on this object when sound is on.
+    void PlaySoundEffect();
 
 protected:
     void Awake() override { ClearText(); }

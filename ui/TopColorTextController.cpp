@@ -6,10 +6,8 @@
 #include "animation/AnimatorExecutive.h"
 #include "cards/ColorsModel.h"
 #include "core/ActionsModel.h"
-#include "engine/Audio.h"
 #include "engine/Statics.h"
 #include "flow/GameModel.h"
-#include "persistence/Preferences.h"
 #include "ui/ExtensionMethods.h"
 
 namespace game {
@@ -57,14 +55,6 @@ void TopColorTextController::UpdateUI(bool playSound, bool shouldWait) {
 void TopColorTextController::UpdateColor(const CardColor& c) {
     topCardColor = c;
     StartAnnouncement();
-}
-
-void TopColorTextController::PlaySoundEffect() {
-    if (!SoundModel::soundEnabled()) return;
-    if (auto* source = GetComponent<engine::AudioSource>()) {
-        source->Stop();
-        source->Play();
-    }
 }
 
 void TopColorTextController::StartAnnouncement() {

@@ -24,8 +24,6 @@ public:
     void UpdateUI(bool playSound, bool shouldWait);
     // Announces `c` whatever is shown now.
     void UpdateColor(const CardColor& c);
-    // Replays the sound on this object when sound is on.
-    void PlaySoundEffect();
 
 protected:
     void Awake() override;
