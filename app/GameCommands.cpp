@@ -31,10 +31,6 @@ CardElementController& Cell(game::GameScreen& screen, const std::vector<std::str
 
 engine::Vector2 ScreenPoint(const CardElementController& cell) { return cell.gameObject()->position().xy(); }
 
-void Need(const std::vector<std::string>& a, std::size_t n, const char* usage) {
-    if (a.size() != n) throw ScriptError(std::string("expected: ") + usage);
-}
-
 std::string Blocked(const std::shared_ptr<game::CardData>& card) {
     auto sides = card->_blockedSidesData;
     if (!sides) return "0000";
@@ -125,7 +121,7 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
     auto cellInput = [&runner, p, s](const char* name, void (platform::HeadlessPlatform::*fn)(engine::Vector2, int)) {
         std::string usage = std::string(name) + " COLUMN ROW";
         runner.AddCommand(name, usage, [p, s, fn, usage](const std::vector<std::string>& a, std::ostream&) {
-            Need(a, 2, usage.c_str());
+            ScriptRunner::NeedArgs(a, 2, usage.c_str());
             (p->*fn)(ScreenPoint(Cell(*s, a, 0)), -1);
             p->StepFrame();
         });
@@ -134,23 +130,23 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
     cellInput("move-cell", &platform::HeadlessPlatform::Move);
     cellInput("release-cell", &platform::HeadlessPlatform::Release);
     runner.AddCommand("tap-cell", "tap-cell COLUMN ROW", [p, s](const std::vector<std::string>& a, std::ostream&) {
-        Need(a, 2, "tap-cell COLUMN ROW");
+        ScriptRunner::NeedArgs(a, 2, "tap-cell COLUMN ROW");
         p->Tap(ScreenPoint(Cell(*s, a, 0)));
     });
     runner.AddCommand("slide", "slide COLUMN ROW left|right|up|down CELLS",
                       [p, s](const std::vector<std::string>& a, std::ostream&) {
-                          Need(a, 4, "slide COLUMN ROW left|right|up|down CELLS");
+                          ScriptRunner::NeedArgs(a, 4, "slide COLUMN ROW left|right|up|down CELLS");
                           Slide(*p, *s, Cell(*s, a, 0), a[2], ScriptRunner::Integer(a[3], "CELLS"));
                       });
     runner.AddCommand("tap-pipeline", "tap-pipeline", [p](const std::vector<std::string>& a, std::ostream&) {
-        Need(a, 0, "tap-pipeline");
+        ScriptRunner::NeedArgs(a, 0, "tap-pipeline");
         auto& cells = game::PipeLineController::elementsList;
         if (cells.empty() || !cells.front()) throw ScriptError("the pipeline has no card");
         p->Tap(cells.front()->gameObject()->position().xy());
     });
     auto flow = [&runner, p, s](const char* name, std::function<void(game::GameManager&)> action) {
         runner.AddCommand(name, name, [p, s, name, action](const std::vector<std::string>& a, std::ostream&) {
-            Need(a, 0, name);
+            ScriptRunner::NeedArgs(a, 0, name);
             action(*s->manager);
             p->StepFrame();
         });
@@ -160,18 +156,18 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
     flow("resume", [](game::GameManager& m) { m.Resume(); });
     flow("restart", [](game::GameManager& m) { m.Restart(game::GameStateManager::currentState() != game::GameState::GAME_OVER); });
     runner.AddCommand("button", "button NAME", [p](const std::vector<std::string>& a, std::ostream&) {
-        Need(a, 1, "button NAME");
+        ScriptRunner::NeedArgs(a, 1, "button NAME");
         engine::SceneObject* found = game::uikit::FindButton(a[0]);
         if (!found) throw ScriptError("no button named '" + a[0] + "' on the screen");
         p->Tap(found->position().xy());
     });
     runner.AddCommand("dump", "dump", [s](const std::vector<std::string>& a, std::ostream& out) {
-        Need(a, 0, "dump");
+        ScriptRunner::NeedArgs(a, 0, "dump");
         out << DumpState(*s) << "\n";
     });
     runner.AddCommand("screenshot", "screenshot FILE.png",
                       [saveScreenshot](const std::vector<std::string>& a, std::ostream&) {
-                          Need(a, 1, "screenshot FILE.png");
+                          ScriptRunner::NeedArgs(a, 1, "screenshot FILE.png");
                           if (!saveScreenshot) throw ScriptError("screenshots need the SDL build");
                           if (!saveScreenshot(a[0])) throw ScriptError("could not write " + a[0]);
                       });

@@ -8,11 +8,9 @@
 
 namespace app {
 
-namespace {
-void NeedArgs(const std::vector<std::string>& args, std::size_t n, const char* usage) {
+void ScriptRunner::NeedArgs(const std::vector<std::string>& args, std::size_t n, const char* usage) {
     if (args.size() != n) throw ScriptError(std::string("expected: ") + usage);
 }
-}  // namespace
 
 engine::Vector2 ScriptRunner::ToScreen(float x, float y) {
     float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());

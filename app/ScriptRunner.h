@@ -45,6 +45,8 @@ public:
     static engine::Vector2 ToScreen(float x, float y);
     static float Number(const std::string& text, const char* what);
     static int Integer(const std::string& text, const char* what);
+    // Throws with the usage unless there are exactly `n` arguments.
+    static void NeedArgs(const std::vector<std::string>& args, std::size_t n, const char* usage);
 
 private:
     struct Command {
