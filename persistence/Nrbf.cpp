@@ -6,12 +6,6 @@
 
 namespace game::nrbf {
 
-const Value* Object::Member(std::string_view name) const {
-    for (auto& [n, v] : members)
-        if (n == name) return &v;
-    return nullptr;
-}
-
 const Object* Graph::Find(std::int32_t id) const {
     auto it = objects.find(id);
     return it == objects.end() ? nullptr : &it->second;
@@ -191,7 +185,7 @@ public:
             if (stack_.empty()) {
                 auto type = static_cast<RecordType>(r_.U8());
                 if (type == RecordType::MessageEnd) break;
-                Value v = ReadRecordValue(type, false);
+                Value v = ReadRecordValue(type);
                 if (!std::holds_alternative<Ref>(v)) throw DecodeError("a top-level record holds no object");
             } else {
                 Step();
@@ -226,7 +220,7 @@ private:
             if (meta->typed && meta->types[i].binary == BinaryType::Primitive)
                 v = ReadPrimitive(r_, meta->types[i].primitive);
             else
-                v = ReadRecordValue(static_cast<RecordType>(r_.U8()), false);
+                v = ReadRecordValue(static_cast<RecordType>(r_.U8()));
             graph_.objects[id].members.emplace_back(meta->memberNames[i], std::move(v));
             return;
         }
@@ -249,7 +243,7 @@ private:
             return;
         }
         f.next++;
-        Value v = ReadRecordValue(type, true);
+        Value v = ReadRecordValue(type);
         if (!std::holds_alternative<Null>(v)) graph_.objects[id].elements.emplace(index, std::move(v));
     }
 
@@ -325,14 +319,14 @@ private:
         return Ref{id};
     }
 
-    Value ReadRecordValue(RecordType type, bool inArray) {
+    Value ReadRecordValue(RecordType type) {
         switch (type) {
             case RecordType::ObjectNull: return Null{};
             case RecordType::MemberReference: return Ref{r_.I32()};
             case RecordType::MemberPrimitiveTyped: return ReadPrimitive(r_, ReadPrimitiveType(r_));
             case RecordType::BinaryLibrary:
                 ReadLibrary();
-                return ReadRecordValue(static_cast<RecordType>(r_.U8()), inArray);
+                return ReadRecordValue(static_cast<RecordType>(r_.U8()));
             case RecordType::BinaryObjectString: {
                 std::int32_t id = NewObject(Object::Kind::String);
                 graph_.objects[id].text = r_.String();
@@ -405,7 +399,6 @@ private:
             }
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple:
-                (void)inArray;
                 throw DecodeError("a run of nulls outside an array");
             default: break;
         }

@@ -67,8 +67,6 @@ struct Object {
     std::int64_t length = 0;
     std::map<std::int64_t, Value> elements;
     std::string text;  // for strings
-
-    const Value* Member(std::string_view name) const;
 };
 
 struct Graph {
