@@ -48,16 +48,6 @@ CardTypeDialogController::CardTypeDialogController() {
     hideAnimationDuration = 0.1f;
 }
 
-const char* CardTypeDialogController::TypeName(CardType type) {
-    const TypeTexts* t = Find(type);
-    return t ? t->name : "";
-}
-
-const char* CardTypeDialogController::TypeDescription(CardType type) {
-    const TypeTexts* t = Find(type);
-    return t ? t->description : "";
-}
-
 void CardTypeDialogController::Awake() {
     DialogController::Awake();
     instance = this;

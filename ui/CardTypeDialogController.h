@@ -34,10 +34,6 @@ public:
     void SetData(std::shared_ptr<CardData> card);
     void UpdateUI();
 
-    // The title and the description of a type; nothing for NULL.
-    static const char* TypeName(CardType type);
-    static const char* TypeDescription(CardType type);
-
 protected:
     void Awake() override;
     void OnDestroy() override;
