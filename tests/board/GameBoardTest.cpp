@@ -21,13 +21,6 @@ namespace {
 
 class GameBoardTest : public testsupport::GameSceneFixture {
 protected:
-    // Puts a card straight into the cell at (x, y), as a fill would leave it.
-    CardElementController* Put(float x, float y, int level, CardType type = CardType::STANDARD) {
-        CardElementController* cell = board().GetCardElementFromPosition(x, y);
-        EXPECT_NE(cell, nullptr);
-        cell->SetData(std::make_shared<CardData>(x, y, level, type));
-        return cell;
-    }
     static std::vector<Vector2> Positions(const CardList& cards) {
         std::vector<Vector2> out;
         for (auto& c : cards) out.push_back(c->position());

@@ -24,9 +24,6 @@ protected:
         Gen::Reset();
     }
     GameSessionData& session() { return *GameModel::gameSession(); }
-    void Put(float x, float y, int level, CardType type = CardType::STANDARD) {
-        board().GetCardElementFromPosition(x, y)->SetData(std::make_shared<CardData>(x, y, level, type));
-    }
     // The levels drawn for `n` cards of a type; the chances are reset each time
     // so that the type roll never changes the board's counts.
     std::set<int> DrawLevels(CardType type, int n) {
