@@ -36,11 +36,6 @@ protected:
         RunToEnd(h);
         return h;
     }
-    static std::shared_ptr<CardList> Cards(std::vector<std::pair<int, CardType>> cards) {
-        auto list = std::make_shared<CardList>();
-        for (auto [level, type] : cards) list->push_back(std::make_shared<CardData>(0, 0, level, type));
-        return list;
-    }
 };
 
 TEST_F(PipeLineTest, NewGameStartsWithTheSessionLevelThenARandomCard) {

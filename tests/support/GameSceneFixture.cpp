@@ -36,10 +36,14 @@ void GameSceneFixture::StartPlaying() {
     game::GameStateManager::ChangeState(game::GameState::PLAYING);
 }
 
-void GameSceneFixture::SetPipeline(std::vector<std::pair<int, game::CardType>> cards, bool refill) {
+std::shared_ptr<game::CardList> GameSceneFixture::Cards(const std::vector<std::pair<int, game::CardType>>& cards) {
     auto list = std::make_shared<game::CardList>();
     for (auto [level, type] : cards) list->push_back(std::make_shared<game::CardData>(0, 0, level, type));
-    game::PipeLineController::LoadSavedData(list);
+    return list;
+}
+
+void GameSceneFixture::SetPipeline(std::vector<std::pair<int, game::CardType>> cards, bool refill) {
+    game::PipeLineController::LoadSavedData(Cards(cards));
     game::PipeLineController::shouldCreateRandomCards = refill;
     platform.StepSeconds(0.2);
 }

@@ -2,6 +2,7 @@
 // The game screen built headless on a fresh engine, for tests that play on
 // the board. SetUp builds the default 4 x 4 screen; Rebuild swaps it for
 // other settings.
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ protected:
     // An empty grid with its full pool, the session kept up to date from the
     // board as the flow does, and the game in PLAYING.
     void StartPlaying();
+    // Cards of these levels and types, as a pipeline's queue holds them.
+    static std::shared_ptr<game::CardList> Cards(const std::vector<std::pair<int, game::CardType>>& cards);
     // Replaces the pipeline's queue; with `refill` off it runs dry.
     void SetPipeline(std::vector<std::pair<int, game::CardType>> cards, bool refill = false);
     // Puts a card straight into the cell at (x, y), as a fill would leave it.
