@@ -13,22 +13,23 @@
 #include "persistence/Preferences.h"
 #include "persistence/StorageManager.h"
 #include "scenes/GameScreen.h"
-#include "tests/support/EngineTest.h"
+#include "tests/support/GameScreenFixture.h"
 
 using namespace game;
 
 namespace {
 
-class GameFlowTest : public testsupport::EngineTest {
+class GameFlowTest : public testsupport::GameScreenFixture {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameScreenFixture::SetUp();
         TutorialModel::SetTutorialStarted(true);  // later starts open the menu
         // Every card type explained already, so no explanation pauses a game.
         for (CardType type : {CardType::OBSTACLE, CardType::HEAVY, CardType::BOMB, CardType::STRIPE_H, CardType::STRIPE_V})
             CardTypeModel::SetCardTypeRevealed(type);
     }
-    // A fresh process: the screen is built anew and the player data read again.
+    // A fresh process: the screen is built anew and the player data read
+    // again. Unlike the base's, the game mode is kept and the menu is counted.
     void Launch() {
         engine::World::Get().Clear();
         GameModel::SetPlayerData(nullptr);
@@ -39,24 +40,17 @@ protected:
         platform.StepFrame();  // the manager's Start
     }
     GameManager& manager() { return *screen->manager; }
-    GameState state() const { return GameStateManager::currentState(); }
     int FilledCells() { return static_cast<int>(screen->scene.board->GetFilledCardsList().size()); }
-    // Plays until the state is reached, within `seconds` of game time.
-    bool RunUntil(GameState wanted, double seconds = 20) {
-        for (int i = 0; i < seconds * 60 && state() != wanted; ++i) platform.StepFrame();
-        return state() == wanted;
-    }
 
-    std::optional<GameScreen> screen;
     int menuShown = 0;
 };
 
 TEST_F(GameFlowTest, PlayFromTheMenuStartsAFreshGameAndSavesIt) {
     Launch();
-    EXPECT_EQ(state(), GameState::INITIALIZED);
+    EXPECT_EQ(State(), GameState::INITIALIZED);
     manager().StartFromMenu();
-    EXPECT_EQ(state(), GameState::LOADING_GAME_DATA);
-    ASSERT_TRUE(RunUntil(GameState::PLAYING));
+    EXPECT_EQ(State(), GameState::LOADING_GAME_DATA);
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     EXPECT_EQ(FilledCells(), 12) << "80 % of 16, rounded down";
     EXPECT_EQ(PipeLineController::GetDataList()->size(), 2u);
     EXPECT_EQ(StorageManager::ReadPlayerData()->gameSession->gameId, GameModel::gameSession()->gameId)
@@ -66,7 +60,7 @@ TEST_F(GameFlowTest, PlayFromTheMenuStartsAFreshGameAndSavesIt) {
 TEST_F(GameFlowTest, AStoredGameComesBackAfterARestart) {
     Launch();
     manager().StartFromMenu();
-    ASSERT_TRUE(RunUntil(GameState::PLAYING));
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     GameModel::UpdateSession(false);
     StorageManager::SaveGame();
     CardList before = screen->scene.board->GetFilledCardsList();
@@ -74,7 +68,7 @@ TEST_F(GameFlowTest, AStoredGameComesBackAfterARestart) {
 
     Launch();
     manager().StartFromMenu();
-    ASSERT_TRUE(RunUntil(GameState::PLAYING));
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     CardList after = screen->scene.board->GetFilledCardsList();
     ASSERT_EQ(after.size(), before.size());
     for (auto& card : before) {
@@ -94,7 +88,7 @@ TEST_F(GameFlowTest, StartGameLateBeginsAtLevelTen) {
     StorageManager::SaveGame();
     Launch();
     manager().StartFromMenu();
-    ASSERT_TRUE(RunUntil(GameState::PLAYING));
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     EXPECT_EQ(GameModel::gameSession()->startingLevel, 10);
     EXPECT_EQ(GameModel::gameSession()->level, 10);
 }
@@ -102,12 +96,12 @@ TEST_F(GameFlowTest, StartGameLateBeginsAtLevelTen) {
 TEST_F(GameFlowTest, GameOverLeavesAnEmptySessionOnDiskAndKeepsTheRecord) {
     Launch();
     manager().StartFromMenu();
-    ASSERT_TRUE(RunUntil(GameState::PLAYING));
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     GameModel::gameSession()->SetMaxBlockLevel(17);
     GameModel::UpdateSession(false);
     manager().PreGameOver();
     manager().GameOver(false);
-    EXPECT_EQ(state(), GameState::GAME_OVER);
+    EXPECT_EQ(State(), GameState::GAME_OVER);
     auto stored = StorageManager::ReadPlayerData()->gameSession;
     EXPECT_TRUE(stored->IsEmpty());
     EXPECT_EQ(stored->allTimeHighestLevel, 17);
@@ -117,49 +111,20 @@ TEST_F(GameFlowTest, GameOverLeavesAnEmptySessionOnDiskAndKeepsTheRecord) {
     manager().PauseButtonHandler();
     EXPECT_EQ(menuShown, 1) << "the pause button opens the menu after a game over";
     manager().StartFromMenu();
-    ASSERT_TRUE(RunUntil(GameState::PLAYING));
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     EXPECT_EQ(GameModel::gameSession()->level, 3) << "the next play is a new game";
-}
-
-// A simple player: merge when it can, else fill the first empty cell, else
-// cover a special card of the coming card's level.
-bool PlayOneMove(GameScreen& screen, platform::HeadlessPlatform& platform) {
-    CardElementController* target = nullptr;
-    for (auto& ref : screen.scene.board->elementsList) {
-        auto* cell = ref.get();
-        if (!cell) continue;
-        if (cell->GetState() == CardElementState::ACTIVE) {
-            target = cell;
-            break;
-        }
-        if (!target && cell->GetState() == CardElementState::EMPTY) target = cell;
-    }
-    if (!target) {
-        // A full board: a special card of the coming card's level can be covered.
-        auto next = PipeLineController::GetCopyOfCurrentCardData();
-        for (auto& ref : screen.scene.board->elementsList) {
-            auto* cell = ref.get();
-            if (!cell || !next) continue;
-            auto data = cell->GetData();
-            if (data->type() != CardType::STANDARD && data->type() != CardType::BOMB && data->level == next->level)
-                target = cell;
-        }
-    }
-    if (!target) return false;
-    platform.Tap(target->gameObject()->position().xy());
-    return true;
 }
 
 TEST_F(GameFlowTest, AClassicGamePlayedToTheEndLeavesARecordAndAnEmptySave) {
     Launch();
     manager().StartFromMenu();
-    ASSERT_TRUE(RunUntil(GameState::PLAYING));
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     int moves = 0;
-    for (; moves < 2000 && state() != GameState::GAME_OVER; ++moves) {
-        if (state() == GameState::PLAYING && !PlayOneMove(*screen, platform)) break;
+    for (; moves < 2000 && State() != GameState::GAME_OVER; ++moves) {
+        if (State() == GameState::PLAYING && !PlayMove()) break;
         platform.StepSeconds(0.5);
     }
-    ASSERT_TRUE(RunUntil(GameState::GAME_OVER, 30)) << "after " << moves << " moves";
+    ASSERT_TRUE(RunUntilState(GameState::GAME_OVER, 30)) << "after " << moves << " moves";
     auto stored = StorageManager::ReadPlayerData()->gameSession;
     EXPECT_TRUE(stored->IsEmpty());
     EXPECT_GE(stored->allTimeHighestLevel, GameModel::GetGameOverSession()->level);
@@ -185,25 +150,25 @@ TEST_F(GameFlowTest, PauseAndMenuFollowTheState) {
         GameStateManager::ChangeState(c.from);
         pauseShown = 0;
         manager().PauseButtonHandler();
-        EXPECT_EQ(state(), c.afterPauseButton) << static_cast<int>(c.from);
+        EXPECT_EQ(State(), c.afterPauseButton) << static_cast<int>(c.from);
         EXPECT_EQ(pauseShown, c.pauseDialogs) << static_cast<int>(c.from);
     }
     GameStateManager::ChangeState(GameState::PRE_GAME_OVER);
     manager().Pause();
-    EXPECT_EQ(state(), GameState::PRE_GAME_OVER);
+    EXPECT_EQ(State(), GameState::PRE_GAME_OVER);
     GameStateManager::ChangeState(GameState::PAUSE);
     manager().Resume();
-    EXPECT_EQ(state(), GameState::PLAYING);
+    EXPECT_EQ(State(), GameState::PLAYING);
 }
 
 TEST_F(GameFlowTest, PlayDuringAPausedClassicGameResumesIt) {
     Launch();
     manager().StartFromMenu();
-    ASSERT_TRUE(RunUntil(GameState::PLAYING));
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     int gameId = GameModel::gameSession()->gameId;
     manager().Pause();
     manager().StartFromMenu();
-    EXPECT_EQ(state(), GameState::PLAYING);
+    EXPECT_EQ(State(), GameState::PLAYING);
     EXPECT_EQ(GameModel::gameSession()->gameId, gameId);
 }
 
@@ -221,7 +186,7 @@ TEST_F(GameFlowTest, AFirstStartRunsTheTutorialAndLaterStartsOpenTheMenu) {
     TutorialModel::SetTutorialStarted(true);  // the tutorial stores this when it starts
     Launch();
     EXPECT_EQ(menuShown, 1);
-    EXPECT_EQ(state(), GameState::INITIALIZED);
+    EXPECT_EQ(State(), GameState::INITIALIZED);
 }
 
 }  // namespace

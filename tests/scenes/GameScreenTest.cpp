@@ -15,7 +15,7 @@
 #include "flow/GameModes.h"
 #include "persistence/Preferences.h"
 #include "persistence/StorageManager.h"
-#include "tests/scenes/GameScreenFixture.h"
+#include "tests/support/GameScreenFixture.h"
 #include "ui/DialogsManager.h"
 #include "ui/GameOverClassicDialogController.h"
 #include "ui/MenuDialogController.h"

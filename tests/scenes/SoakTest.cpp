@@ -12,7 +12,7 @@
 #include "flow/GameModes.h"
 #include "persistence/Preferences.h"
 #include "persistence/StorageManager.h"
-#include "tests/scenes/GameScreenFixture.h"
+#include "tests/support/GameScreenFixture.h"
 
 using namespace game;
 

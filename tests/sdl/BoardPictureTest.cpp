@@ -19,7 +19,7 @@
 #include "engine/World.h"
 #include "platform/sdl/Screenshot.h"
 #include "persistence/Preferences.h"
-#include "tests/scenes/GameScreenFixture.h"
+#include "tests/support/GameScreenFixture.h"
 
 namespace {
 

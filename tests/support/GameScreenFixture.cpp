@@ -1,4 +1,4 @@
-#include "tests/scenes/GameScreenFixture.h"
+#include "tests/support/GameScreenFixture.h"
 
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"

@@ -8,7 +8,7 @@
 #include "flow/GameModes.h"
 #include "persistence/Preferences.h"
 #include "persistence/StorageManager.h"
-#include "tests/scenes/GameScreenFixture.h"
+#include "tests/support/GameScreenFixture.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialTextController.h"
 #include "ui/CardTypeDialogController.h"

@@ -10,7 +10,7 @@
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
 #include "persistence/Preferences.h"
-#include "tests/scenes/GameScreenFixture.h"
+#include "tests/support/GameScreenFixture.h"
 #include "ui/CardTypeDialogController.h"
 #include "ui/FeedbackDialogController.h"
 #include "ui/MenuDialogController.h"
