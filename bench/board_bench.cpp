@@ -17,8 +17,10 @@
 
 #include <cstdlib>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "bench/FrameVsFloor.h"
 #include "board/GameBoardController.h"
@@ -51,12 +53,16 @@ constexpr int W = 1080, H = 1920;
 struct Board {
     platform::HeadlessPlatform platform{W, H};
     std::optional<GameScreen> screen;
+    std::string dataDir;
 
     explicit Board(bool plainFaces) {
         engine::Statics::ResetAll();
         // Settings and the saved game go to a scratch folder, never the player's.
         char pattern[] = "/tmp/dyeworks-bench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern)) engine::DataFolder::SetOverride(dir);
+        if (const char* dir = mkdtemp(pattern)) {
+            dataDir = dir;
+            engine::DataFolder::SetOverride(dataDir);
+        }
         RegisterShippedResources();
         engine::Log::SetEcho(false);
         engine::Screen::SetSize(W, H);
@@ -84,7 +90,13 @@ struct Board {
             for (auto& ref : board->elementsList)
                 if (auto* cell = ref.get()) cell->parts().backgroundImage->sprite = "rounded";
     }
-    ~Board() { engine::World::Get().Clear(); }
+    ~Board() {
+        engine::World::Get().Clear();
+        if (dataDir.empty()) return;
+        engine::DataFolder::ClearOverride();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
 };
 
 // The argument: how many threads our rasteriser draws with.
