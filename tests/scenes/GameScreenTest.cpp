@@ -132,19 +132,17 @@ TEST_F(GameScreenTest, ThePauseButtonAfterAGameOverOpensTheMenu) {
 
 namespace {
 
-class EscapeKeyTest : public testsupport::EngineTest {};
+class EscapeKeyTest : public testsupport::GameScreenFixture {};
 
 TEST_F(EscapeKeyTest, EscapeWorksThePauseButton) {
     game::TutorialModel::SetTutorialStarted(true);
-    auto screen = game::GameScreen::Build();
+    screen = game::GameScreen::Build();
     ASSERT_TRUE(screen);
     platform.StepSeconds(0.5);
     screen->manager->StartFromMenu();
-    for (int i = 0; i < 600 && game::GameStateManager::currentState() != game::GameState::PLAYING; ++i)
-        platform.StepFrame();
-    ASSERT_EQ(game::GameStateManager::currentState(), game::GameState::PLAYING);
+    ASSERT_TRUE(RunUntilState(game::GameState::PLAYING, 10));
     platform.PressKey(engine::Key::Escape);
-    EXPECT_EQ(game::GameStateManager::currentState(), game::GameState::PAUSE);
+    EXPECT_EQ(State(), game::GameState::PAUSE);
 }
 
 }  // namespace
