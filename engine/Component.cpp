@@ -19,19 +19,37 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!object_ || !object_->activeInHierarchy()) return;
     if (enabled && !enabledCalled_) {
-        if (!awoken_) {
-            awoken_ = true;
-            Awake();
-        }
-        enabledCalled_ = true;
-        OnEnable();
-        if (!started_) World::Get().QueueStart(this);
-    } else if (!enabled && enabledCalled_) {
+        AwakeOnce();
+        CallOnEnable();
+    } else if (!enabled) {
         // Routines keep running on a disabled component; only deactivation
         // of its object ends them.
-        enabledCalled_ = false;
-        OnDisable();
+        CallOnDisable();
     }
+}
+
+void Component::AwakeOnce() {
+    if (awoken_) return;
+    awoken_ = true;
+    Awake();
+}
+
+void Component::CallOnEnable() {
+    enabledCalled_ = true;
+    OnEnable();
+    if (!started_) World::Get().QueueStart(this);
+}
+
+void Component::CallOnDisable() {
+    if (!enabledCalled_) return;
+    enabledCalled_ = false;
+    OnDisable();
+}
+
+void Component::RunDestroyCallbacks() {
+    CallOnDisable();
+    Scheduler::Get().StopAllFor(this);
+    if (awoken_) OnDestroy();
 }
 
 bool Component::isActiveAndEnabled() const {

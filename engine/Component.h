@@ -62,6 +62,12 @@ private:
     friend class SceneObject;
     friend class World;
 
+    // The lifecycle steps activation, enabling, attaching and destroying share.
+    void AwakeOnce();
+    void CallOnEnable();   // OnEnable, and Start queued if it has not run yet
+    void CallOnDisable();  // OnDisable, only if OnEnable ran
+    void RunDestroyCallbacks();
+
     SceneObject* object_ = nullptr;
     std::shared_ptr<detail::LifeSlot> slot_;
     std::vector<std::uint64_t> routines_;

@@ -51,15 +51,7 @@ void SceneObject::DestroyImmediate(SceneObject* object) {
 
 void SceneObject::RunDestroyCallbacks() {
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RunDestroyCallbacks();
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->OnDisable();
-        }
-        Scheduler::Get().StopAllFor(c);
-        if (c->awoken_) c->OnDestroy();
-    }
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->RunDestroyCallbacks();
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
@@ -154,20 +146,10 @@ void SceneObject::PropagateActivation(bool nowActive) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (nowActive) {
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->Awake();
-            }
-            if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) {
-                c->enabledCalled_ = true;
-                c->OnEnable();
-                if (!c->started_) World::Get().QueueStart(c);
-            }
+            c->AwakeOnce();
+            if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) c->CallOnEnable();
         } else {
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-            }
+            c->CallOnDisable();
             // Routines end with their host's deactivation.
             Scheduler::Get().StopAllFor(c);
         }
@@ -188,13 +170,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     c->object_ = this;
     components_.push_back(std::move(component));
     if (!activeInHierarchy()) return;  // Awake waits for the first activation
-    c->awoken_ = true;
-    c->Awake();
-    if (c->enabled_ && !c->enabledCalled_ && c->object_ && activeInHierarchy()) {
-        c->enabledCalled_ = true;
-        c->OnEnable();
-        World::Get().QueueStart(c);
-    }
+    c->AwakeOnce();
+    if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) c->CallOnEnable();
 }
 
 // --- rect transform ------------------------------------------------------------

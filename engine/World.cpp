@@ -90,12 +90,7 @@ void World::RunDestroys() {
         for (auto& ref : components) {
             Component* c = ref.get();
             if (!c) continue;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-            }
-            Scheduler::Get().StopAllFor(c);
-            if (c->awoken_) c->OnDestroy();
+            c->RunDestroyCallbacks();
             SceneObject* o = c->object_;
             auto& list = o->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
