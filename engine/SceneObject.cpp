@@ -105,13 +105,15 @@ void SceneObject::SetSiblingIndex(int index) {
 void SceneObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void SceneObject::SetAsFirstSibling() { SetSiblingIndex(0); }
 
-SceneObject* SceneObject::Find(const std::string& path) const {
+SceneObject* SceneObject::Find(const std::string& path) const { return FindIn(children_, path); }
+
+SceneObject* SceneObject::FindIn(const std::vector<std::unique_ptr<SceneObject>>& nodes, const std::string& path) {
     std::size_t slash = path.find('/');
     std::string head = path.substr(0, slash);
-    for (auto& child : children_) {
-        if (child->name_ != head) continue;
-        if (slash == std::string::npos) return child.get();
-        if (auto* found = child->Find(path.substr(slash + 1))) return found;
+    for (auto& node : nodes) {
+        if (node->name_ != head) continue;
+        if (slash == std::string::npos) return node.get();
+        if (auto* found = node->Find(path.substr(slash + 1))) return found;
     }
     return nullptr;
 }

@@ -135,6 +135,8 @@ private:
     friend class Component;
     explicit SceneObject(std::string name);
 
+    // The first node along a '/'-separated path of names, starting among `nodes`.
+    static SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& nodes, const std::string& path);
     Vector2 AnchorReference() const;  // anchor reference point relative to the parent's pivot
     Affine LocalAffine() const;
     void Attach(std::unique_ptr<Component> component);

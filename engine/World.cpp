@@ -115,16 +115,7 @@ std::vector<SceneObject*> World::RootsInDrawOrder() const {
     return out;
 }
 
-SceneObject* World::Find(const std::string& path) const {
-    std::size_t slash = path.find('/');
-    std::string head = path.substr(0, slash);
-    for (auto& root : roots_) {
-        if (root->name() != head) continue;
-        if (slash == std::string::npos) return root.get();
-        if (auto* found = root->Find(path.substr(slash + 1))) return found;
-    }
-    return nullptr;
-}
+SceneObject* World::Find(const std::string& path) const { return SceneObject::FindIn(roots_, path); }
 
 bool World::HasActiveWork() const {
     return Scheduler::Get().RunningCount() > 0 || Http::Pending() > 0 || !pendingStart_.empty() || !destroyObjects_.empty() ||
