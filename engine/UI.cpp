@@ -6,11 +6,7 @@
 
 namespace engine {
 
-Canvas* Canvas::Of(const SceneObject* object) {
-    for (const SceneObject* o = object; o; o = o->parent())
-        if (auto* c = o->GetComponent<Canvas>()) return c;
-    return nullptr;
-}
+Canvas* Canvas::Of(const SceneObject* object) { return object ? object->GetComponentInParent<Canvas>() : nullptr; }
 
 void CanvasScaler::Apply() {
     SceneObject* o = gameObject();
