@@ -173,7 +173,6 @@ void Scheduler::Finish(RoutineRecord* r) {
 }
 
 void Scheduler::Tick() {
-    ticking_ = true;
     endedSinceVisit_ = false;
     // New routines started during this pass are appended and visited too;
     // their waits were issued this frame, so only routine waits can pass.
@@ -190,12 +189,11 @@ void Scheduler::Tick() {
             if (!r->done && !r->running && r->wait == WaitKind::Routine && Ready(*r)) Resume(r);
         }
     }
-    ticking_ = false;
     Compact();
 }
 
 void Scheduler::Compact() {
-    if (ticking_ || depth_ > 0) return;
+    if (depth_ > 0) return;  // a routine step is still on the stack
     auto& index = Index();
     auto keep = std::remove_if(records_.begin(), records_.end(), [&](const std::unique_ptr<RoutineRecord>& r) {
         if (!r->done) return false;
@@ -213,7 +211,6 @@ void Scheduler::Clear() {
     Index().clear();
     current_ = nullptr;
     depth_ = 0;
-    ticking_ = false;
 }
 
 std::size_t Scheduler::RunningCount() const {

@@ -154,7 +154,6 @@ private:
     std::uint64_t nextId_ = 1;
     RoutineRecord* current_ = nullptr;
     int depth_ = 0;
-    bool ticking_ = false;
     bool endedSinceVisit_ = false;  // a routine ended: its waiters may resume this frame
 };
 
