@@ -117,6 +117,15 @@ Store& Ensure() {
     return g_store;
 }
 
+// The stored value when the key holds a T, else the default.
+template <typename T> T Get(const std::string& key, const T& defaultValue) {
+    auto& v = Ensure().values;
+    auto it = v.find(key);
+    if (it == v.end()) return defaultValue;
+    auto* value = std::get_if<T>(&it->second);
+    return value ? *value : defaultValue;
+}
+
 }  // namespace
 
 void Prefs::Save() {
@@ -135,13 +144,7 @@ void Prefs::Save() {
         Log::Warning("Could not write the preferences: " + error);
 }
 
-int Prefs::GetInt(const std::string& key, int defaultValue) {
-    auto& v = Ensure().values;
-    auto it = v.find(key);
-    if (it == v.end()) return defaultValue;
-    auto* i = std::get_if<int>(&it->second);
-    return i ? *i : defaultValue;
-}
+int Prefs::GetInt(const std::string& key, int defaultValue) { return Get(key, defaultValue); }
 
 void Prefs::SetInt(const std::string& key, int value) {
     Ensure().values[key] = value;
@@ -149,11 +152,7 @@ void Prefs::SetInt(const std::string& key, int value) {
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
-    auto& v = Ensure().values;
-    auto it = v.find(key);
-    if (it == v.end()) return defaultValue;
-    auto* s = std::get_if<std::string>(&it->second);
-    return s ? *s : defaultValue;
+    return Get(key, defaultValue);
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
