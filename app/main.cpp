@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/GameCommands.h"
 #include "app/ScriptRunner.h"
 #include "cards/ColorsModel.h"
@@ -30,13 +31,7 @@ void RegisterShippedResources();
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    bool demo = false;
-    int frames = 60;
-    std::string screenshot;
-    std::string script;  // a file, or "-" for standard input
-};
+using app::Options;
 
 void PrintHelp() {
     std::printf(
@@ -107,7 +102,7 @@ int RunHeadless(const Options& o) {
         app::AddGameCommands(runner, platform, *screen, ScreenshotWriter());
         status = runner.Run(*in, std::cout, std::cerr);
     } else {
-        platform.StepFrames(o.frames);
+        platform.StepFrames(o.FramesToRun());
     }
     if (status == 0 && !o.screenshot.empty()) {
 #if DYEWORKS_HAVE_SDL
@@ -147,64 +142,31 @@ int RunWindow(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    bool help = false;
-    bool colorsJson = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto needValue = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "dyeworks: %s needs a value\n", name);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-        } else if (arg == "--version") {
-            std::printf("dyeworks %s\n", engine::PlatformInfo::version().c_str());
-            return 0;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--demo") {
-            o.demo = true;
-        } else if (arg == "--colors-json") {
-            colorsJson = true;
-        } else if (arg == "--resources") {
-            engine::Resources::SetOverrideFolder(needValue("--resources"));
-        } else if (arg == "--frames") {
-            o.frames = std::atoi(needValue("--frames"));
-            if (o.frames < 0) o.frames = 0;
-        } else if (arg == "--screenshot") {
-            o.screenshot = needValue("--screenshot");
-        } else if (arg == "--script") {
-            o.script = needValue("--script");
-        } else if (arg == "--seed") {
-            engine::Random::InitState(std::strtoull(needValue("--seed"), nullptr, 10));
-        } else if (arg == "--data-dir") {
-            engine::DataFolder::SetOverride(needValue("--data-dir"));
-        } else {
-            std::fprintf(stderr, "dyeworks: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        }
+    app::Options o;
+    if (std::string error = app::ParseCommandLine(argc, argv, o); !error.empty()) {
+        std::fprintf(stderr, "dyeworks: %s (see --help)\n", error.c_str());
+        return 2;
     }
+    if (o.version) {
+        std::printf("dyeworks %s\n", engine::PlatformInfo::version().c_str());
+        return 0;
+    }
+    if (!o.resources.empty()) engine::Resources::SetOverrideFolder(o.resources);
+    if (o.seed) engine::Random::InitState(*o.seed);
+    if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
 
     game::RegisterShippedResources();
-    if (help) {
+    if (o.help) {
         PrintHelp();
         platform::HeadlessPlatform platform;
         engine::Log::SetEcho(false);
         PrintScriptHelp(platform);
         return 0;
     }
-    if (colorsJson) {
+    if (o.colorsJson) {
         engine::Log::SetEchoLevel(engine::LogLevel::Warning);  // the JSON alone on stdout
         std::printf("%s\n", game::ColorsModel::WriteColorsListJson().c_str());
         return 0;
-    }
-    if (!o.headless && (!o.screenshot.empty() || !o.script.empty())) {
-        std::fprintf(stderr, "dyeworks: --screenshot and --script need --headless\n");
-        return 2;
     }
     return o.headless ? RunHeadless(o) : RunWindow(o);
 }

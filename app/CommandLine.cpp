@@ -1,0 +1,117 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+namespace app {
+namespace {
+
+// A whole number of type T, nothing before or after it, within T's range.
+template <typename T> bool ParseWhole(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string CheckScript(const std::string& path) {
+    if (path == "-") return "";
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return "cannot read the script " + path + ": there is no such file";
+    if (std::filesystem::is_directory(status)) return "the script " + path + " is a folder, not a file";
+    // Only opened to see that it can be; a FIFO would block here until its
+    // writer comes, which is what a script read from a pipe wants anyway.
+    std::ifstream probe(path);
+    if (!probe) return "cannot read the script " + path + ": " + std::strerror(errno);
+    return "";
+}
+
+std::string CheckDataDir(const std::string& dir) {
+    std::error_code ec;
+    auto status = std::filesystem::status(dir, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return "the data folder " + dir + " is not a folder";
+    return "";
+}
+
+}  // namespace
+
+std::string ParseCommandLine(int argc, const char* const* argv, Options& o) {
+    bool seenResources = false, seenDataDir = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string value;
+        // Takes the option's value; a message when there is none to take.
+        auto take = [&](std::string& into, bool given) -> std::string {
+            if (given) return arg + " is given twice";
+            if (i + 1 >= argc) return arg + " needs a value";
+            std::string next = argv[i + 1];
+            if (next.rfind("--", 0) == 0) return arg + " needs a value, not the option " + next;
+            if (next.empty()) return arg + " needs a value, not an empty text";
+            into = next;
+            ++i;
+            return "";
+        };
+        std::string error;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--demo") {
+            o.demo = true;
+        } else if (arg == "--colors-json") {
+            o.colorsJson = true;
+        } else if (arg == "--resources") {
+            error = take(o.resources, seenResources);
+            seenResources = true;
+        } else if (arg == "--screenshot") {
+            error = take(o.screenshot, !o.screenshot.empty());
+        } else if (arg == "--script") {
+            error = take(o.script, !o.script.empty());
+            if (error.empty()) error = CheckScript(o.script);
+        } else if (arg == "--data-dir") {
+            error = take(o.dataDir, seenDataDir);
+            seenDataDir = true;
+            if (error.empty()) error = CheckDataDir(o.dataDir);
+        } else if (arg == "--frames") {
+            error = take(value, o.frames.has_value());
+            int frames = 0;
+            if (error.empty() && (!ParseWhole(value, frames) || frames < 0))
+                error = "--frames must be a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<int>::max()) + ", not '" + value + "'";
+            o.frames = frames;
+        } else if (arg == "--seed") {
+            error = take(value, o.seed.has_value());
+            std::uint64_t seed = 0;
+            if (error.empty() && !ParseWhole(value, seed))
+                error = "--seed must be a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + value + "'";
+            o.seed = seed;
+        } else {
+            error = "unknown option '" + arg + "'";
+        }
+        if (!error.empty()) return error;
+    }
+    if (o.help || o.version) return "";
+
+    if (o.colorsJson && (o.headless || o.demo || !o.script.empty() || !o.screenshot.empty() || o.frames))
+        return "--colors-json prints the colour list and runs nothing, so it takes no other mode";
+    if (o.demo && !o.script.empty()) return "--demo and --script cannot go together: a script plays the game";
+    if (!o.script.empty() && o.frames)
+        return "--frames and --script cannot go together: the script says how long the game runs";
+    if (!o.headless) {
+        if (!o.script.empty()) return "--script needs --headless";
+        if (!o.screenshot.empty()) return "--screenshot needs --headless";
+        if (o.frames) return "--frames needs --headless";
+    }
+    return "";
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// The command line, read strictly: every number is checked whole and in
+// range, every option that takes a value gets one (not the next option, not
+// an empty text), and options that cannot go together are refused. A
+// mistake is a one-line message; nothing runs on a half-understood line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool colorsJson = false;
+    bool headless = false;
+    bool demo = false;
+    std::optional<int> frames;     // with --headless and no script; 60 when not given
+    std::optional<std::uint64_t> seed;
+    std::string screenshot;
+    std::string script;            // a file, or "-" for standard input
+    std::string dataDir;           // empty: the default folder
+    std::string resources;         // empty: the built-in resources only
+
+    int FramesToRun() const { return frames.value_or(60); }
+    // The game screen reads and writes the saved game; the demo and the
+    // printing options do not.
+    bool UsesDataFolder() const { return !help && !version && !colorsJson && !demo; }
+};
+
+// Fills `options` from the arguments (argv[0] is skipped). On a mistake
+// returns the message (without the program name or a line break) and leaves
+// `options` partly filled; an empty result means the line is good.
+std::string ParseCommandLine(int argc, const char* const* argv, Options& options);
+
+}  // namespace app
