@@ -313,11 +313,17 @@ bool GameBoardController::IsInBoard(const CardData& card) const {
     return card.x >= 1 && card.x <= static_cast<float>(columns) && card.y >= 1 && card.y <= static_cast<float>(rows);
 }
 
+bool GameBoardController::IsBoardCell(const CardElementController& cell) const {
+    // Until a released strip snaps, a wrap-around copy still carries the
+    // position of the card it mirrors, which is on the board itself.
+    return IsInBoard(*cell.GetData()) && (!cell.isExtraCard || slideSnapped_);
+}
+
 template <typename Pred>
 CardList GameBoardController::CopiesWhere(Pred pred) const {
     CardList out;
     for (auto& ref : elementsList)
-        if (auto* cell = ref.get(); cell && IsInBoard(*cell->GetData()) && pred(*cell->GetData()))
+        if (auto* cell = ref.get(); cell && IsBoardCell(*cell) && pred(*cell->GetData()))
             out.push_back(cell->GetData()->GetCopy());
     return out;
 }
@@ -326,7 +332,7 @@ template <typename Pred>
 int GameBoardController::CountWhere(Pred pred) const {
     int n = 0;
     for (auto& ref : elementsList)
-        if (auto* cell = ref.get(); cell && IsInBoard(*cell->GetData()) && pred(*cell->GetData())) ++n;
+        if (auto* cell = ref.get(); cell && IsBoardCell(*cell) && pred(*cell->GetData())) ++n;
     return n;
 }
 

@@ -16,6 +16,7 @@
 #include "cards/CardElementTemplate.h"
 #include "core/CardData.h"
 #include "core/Enums.h"
+#include "core/InputHold.h"
 #include "core/GameSessionData.h"
 #include "core/SlideData.h"
 #include "engine/Component.h"
@@ -180,6 +181,14 @@ private:
     void PreGameOver();
     void GameOver(bool goalAchieved);
     bool endingSlide_ = false;
+    // Set once a released strip has taken its new positions: from then on the
+    // wrap-around copies that glided onto the board are board cells.
+    bool slideSnapped_ = false;
+    // A slide holds input from its start to its drop.
+    InputHold::Token slideHold_;
+    // A cell that holds one of the board's cards right now: not a wrap-around
+    // copy of a card that is still on the board.
+    bool IsBoardCell(const CardElementController& cell) const;
     engine::RoutineHandle endSequence_;
     engine::RoutineHandle tutorialSequence_;
     CardElementController* Instantiate(engine::SceneObject* parent);

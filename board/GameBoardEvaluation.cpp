@@ -9,6 +9,7 @@
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
+#include "core/InputHold.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "flow/GameModel.h"
@@ -30,7 +31,9 @@ void GameBoardController::CheckBoard(bool saveBoard, bool initialLoad, bool chec
         if (CardElementController* cell = GetCardElementFromPosition(card->position()))
             cell->UpdateNeighbours(GetNeighbours(card->position()));
 
-    if (!CheckGameGoalConditions() && checkForGameOver) CheckGameOverConditions();
+    // A game only ends between moves: a board that a running move is still
+    // changing is judged by that move's own last evaluation.
+    if (!CheckGameGoalConditions() && checkForGameOver && !InputHold::IsHeld()) CheckGameOverConditions();
 
     if (hooks.updateSession) hooks.updateSession(!initialLoad);
     const GameMode mode = CurrentMode();
@@ -128,9 +131,12 @@ bool GameBoardController::CheckIfCanPlaceBlockFromPipeline() const {
         return std::any_of(elementsList.begin(), elementsList.end(), [&](const auto& ref) { return ref && pred(*ref); });
     };
     if (has([](const CardElementController& c) { return c.GetState() == CardElementState::EMPTY; })) return true;
-    if (current->type() != CardType::STANDARD && current->type() != CardType::BOMB) return false;
+    // Exactly what a tap accepts: a special card of the current card's level
+    // and of another type takes the current card's place.
     return has([&](const CardElementController& c) {
-        return CardElementController::IsReplaceable(c.GetData()->type()) && c.GetData()->level == current->level;
+        const CardData& card = *c.GetData();
+        return CardElementController::IsReplaceable(card.type()) && card.type() != current->type() &&
+               card.level == current->level;
     });
 }
 
@@ -164,6 +170,7 @@ void GameBoardController::GameOver(bool goalAchieved) {
 }
 
 engine::Routine GameBoardController::GameOverSequence() {
+    InputHold::Token hold = InputHold::Acquire();
     PreGameOver();
     co_await engine::WaitForSeconds(PRE_GAME_OVER_DELAY);
 
@@ -213,9 +220,12 @@ engine::Routine GameBoardController::GameOverEraseWave(bool eraseTopCard) {
         wave = std::move(next);
         co_await engine::WaitForSeconds(ERASE_WAVE_DELAY);
     }
+    // The last wipe gets the same beat before whatever follows.
+    co_await engine::WaitForSeconds(ERASE_WAVE_DELAY);
 }
 
 engine::Routine GameBoardController::GameGoalFinishedSequence() {
+    InputHold::Token hold = InputHold::Acquire();
     PreGameOver();
     co_await engine::WaitForSeconds(GOAL_FINISHED_DELAY);
     auto session = GameModel::gameSession();
@@ -228,8 +238,9 @@ engine::Routine GameBoardController::GameGoalFinishedSequence() {
 }
 
 engine::Routine GameBoardController::TutorialGameOverSequence() {
+    InputHold::Token hold = InputHold::Acquire();
     co_await StartRoutine(GameOverEraseWave(true));
-    StartRoutine(AnimateBoardAppear());
+    co_await StartRoutine(AnimateBoardAppear());
 }
 
 }  // namespace game

@@ -52,6 +52,7 @@ bool GameBoardController::StartSlide(const std::shared_ptr<SlideData>& value) {
         return false;
     }
 
+    slideHold_ = InputHold::Acquire();
     GameStateManager::ChangeState(GameState::SLIDING);
     slideData = value;
     value->elementController = grabbed;
@@ -217,6 +218,7 @@ engine::Routine GameBoardController::EndSlide() {
             engine::Vector2 to = c->gameObject()->localPosition().xy() + snap;
             c->MoveToPositionAfterSlide({to.x, to.y, 0});
         }
+        slideSnapped_ = true;
         if (changed) PlayEndSlideSound();
     }
     co_await engine::WaitForSeconds(SNAP_GLIDE);
@@ -238,9 +240,13 @@ engine::Routine GameBoardController::EndSlide() {
     elementsDict.clear();
     for (auto& ref : elementsList)
         if (CardElementController* c = ref.get()) elementsDict[{c->GetData()->x, c->GetData()->y}] = c;
+    slideSnapped_ = false;
     // The glide hands back PLAYING; without a grabbed cell nothing glided.
     if (GameStateManager::currentState() == GameState::SLIDING) GameStateManager::ChangeState(GameState::PLAYING);
 
+    // The slide lets go as its last step begins: the drop's fill takes the
+    // hold over at once, and an evaluation in place may test for game over.
+    slideHold_.Release();
     if (changed) {
         ActionManager::OnSlideFinished();
         FillCardOnRandomPosition();

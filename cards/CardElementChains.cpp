@@ -7,6 +7,7 @@
 #include "cards/CardElementController.h"
 #include "cards/PipeLineController.h"
 #include "core/ActionManager.h"
+#include "core/InputHold.h"
 #include "engine/Log.h"
 #include "flow/GameModel.h"
 
@@ -32,6 +33,7 @@ void CardElementController::FillCardFromPipeline(bool initialLoad) {
 }
 
 engine::Routine CardElementController::FillCard(bool initialLoad, bool fromInput, engine::Vector2 /*position*/) {
+    InputHold::Token hold = InputHold::Acquire();
     onEraseCombo = 0;
     const bool saveBoard = !initialLoad;
     std::shared_ptr<CardData> placed =
@@ -40,6 +42,7 @@ engine::Routine CardElementController::FillCard(bool initialLoad, bool fromInput
         // A predefined pipeline can run dry under a slide's drop: nothing to
         // place, but the moved board still needs its evaluation.
         engine::Log::Warning("Fill: the pipeline has no card to place");
+        hold.Release();
         Evaluate(saveBoard, initialLoad, true);
         co_return;
     }
@@ -67,6 +70,8 @@ engine::Routine CardElementController::FillCard(bool initialLoad, bool fromInput
         ActionManager::OnCardFill(false);
         co_await engine::WaitForSeconds(FILL_SETTLE);
     }
+    // Let go first: the game-over test only runs once no move holds.
+    hold.Release();
     Evaluate(saveBoard, initialLoad, true);
 }
 
@@ -111,6 +116,9 @@ engine::Routine CardElementController::LevelUp() {
 engine::Routine CardElementController::EraseElementRecursive() {
     GameBoardController* board = GameBoardController::GetInstance();
     if (!board) co_return;
+    // The merge's move: from the tap (the first ring runs inside it) to the
+    // evaluation after the last ring.
+    InputHold::Token hold = InputHold::Acquire();
     const engine::Vector2 merged = data->position();
     CardList ring{data->GetCopy()};
     std::vector<engine::Vector2> erased;
@@ -133,6 +141,7 @@ engine::Routine CardElementController::EraseElementRecursive() {
         ring = std::move(next);
         if (!ring.empty()) co_await engine::WaitForSeconds(ERASE_RING_DELAY);
     }
+    hold.Release();
     board->CheckBoard(true, false, true);
 }
 
@@ -143,6 +152,7 @@ void CardElementController::EraseElement(FillDirection fillDirection) {
     data->GetBlockedSidesData()->ClearBlocking();
     AnimateAtErase(fillDirection);
     SetData(data);
+    ActionManager::OnBlockErased(data);
 }
 
 }  // namespace game

@@ -228,6 +228,8 @@ private:
     engine::Vector2 RelativePoint(engine::Vector2 inputPos) const;
     void EnsureGraphics();
     engine::Color TextColorByType() const;
+    // The face for the card and its state: linked plain cards show the ring.
+    std::string StatePicture() const;
     void SetText(const std::string& text);
     void SetTextColor(engine::Color color);
     void SetBackgroundColor(engine::Color color);

@@ -7,6 +7,7 @@
 #include "cards/CardElementController.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
+#include "core/InputHold.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -62,7 +63,10 @@ void CardElementController::OnPointerUp(engine::PointerEventData& e) {
 // --- press -------------------------------------------------------------------------
 
 void CardElementController::OnInputDown(const std::shared_ptr<TouchData>& touch) {
-    if (!touch || GameStateManager::currentState() != GameState::PLAYING || isTransitioning) return;
+    // One move at a time: while a move runs, presses are refused as they
+    // are outside play.
+    if (!touch || GameStateManager::currentState() != GameState::PLAYING || isTransitioning || InputHold::IsHeld())
+        return;
     engine::Vector2 position = touch->GetLastPosition();
     if (auto current = PipeLineController::GetCopyOfCurrentCardData()) {
         switch (state) {
@@ -106,9 +110,10 @@ void CardElementController::OnInputMove() {
             slide->distance = step.Magnitude();
             slide->direction = std::abs(step.x) > std::abs(step.y) ? SlideDirection::Horizontal : SlideDirection::Vertical;
             slideData = slide;
-            // A refused slide (a heavy card in the line, or another slide
-            // still settling) leaves a plain drag that moves nothing.
-            if (board->HasHeavyBlockOnSlidePos(slide.get(), true) || !board->StartSlide(slide)) slideData = nullptr;
+            // A refused slide (another move still running, a heavy card in
+            // the line) leaves a plain drag that moves nothing.
+            if (InputHold::IsHeld() || board->HasHeavyBlockOnSlidePos(slide.get(), true) || !board->StartSlide(slide))
+                slideData = nullptr;
             isDragging = true;
         }
     } else if (slideData) {
@@ -124,7 +129,10 @@ void CardElementController::OnInputMove() {
 // --- release -----------------------------------------------------------------------
 
 void CardElementController::OnInputUp() {
-    if (!InPlay() || !inputDownData) return;
+    if (!inputDownData) return;
+    // A drag always ends with its finger, whatever the game is doing: a slide
+    // left waiting for a release that already happened would hold the board.
+    if (!isDragging && !InPlay()) return;
     const engine::Vector2 last = inputDownData->GetLastPosition();
     const engine::Vector2 step = last - previousInputPos;
     if (isDragging) {
@@ -134,7 +142,8 @@ void CardElementController::OnInputUp() {
         StartEndSlide(ended);
         AnimateAtInputUp();
     } else {
-        const bool tap = inputDownData->target2D() == gameObject() && !isTransitioning &&
+        // A press that began before another move took the board taps nothing.
+        const bool tap = !InputHold::IsHeld() && inputDownData->target2D() == gameObject() && !isTransitioning &&
                          (engine::Time::time() - inputDownTime < CLICK_THRESHOLD || canTriggerClick) &&
                          step.Magnitude() < MAXIMUM_INPUT_DISTANCE_FOR_CLICK;
         if (tap)
@@ -168,10 +177,14 @@ void CardElementController::Tap(engine::Vector2 position) {
             return;
         case CardElementState::PASSIVE:
             if (current && IsReplaceable(data->type()) && data->type() != current->type()) {
-                if (data->level == current->level)
+                if (data->level == current->level) {
                     StartRoutine(FillCard(false, true, position));
-                else
+                } else {
+                    // Paused like every other explanation, so that no dialog
+                    // stands open over a game in play.
                     ShowCardTypeDialog();
+                    GameStateManager::ChangeState(GameState::PAUSE);
+                }
                 return;
             }
             AnimateAtInputUp();

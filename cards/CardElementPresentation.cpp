@@ -94,7 +94,18 @@ void CardElementController::SetColorBackgroundFill(float amount) {
     if (auto* image = parts_.backgroundImage.get()) image->fillAmount = amount;
 }
 
-void CardElementController::SetSize(engine::Vector2 size) { gameObject()->SetSize(size); }
+void CardElementController::SetSize(engine::Vector2 size) {
+    gameObject()->SetSize(size);
+    // The game-over enlargement sizes the colour background on its own;
+    // back at card size it fills its card again.
+    if (auto* background = parts_.background.get()) background->sizeDelta = {0, 0};
+}
+
+std::string CardElementController::StatePicture() const {
+    const CardGraphicsSettings& g = *cardGraphics;
+    return state == CardElementState::ACTIVE && data->type() == CardType::STANDARD ? g.active
+                                                                                     : g.GetSpriteByType(data->type());
+}
 
 void CardElementController::BlockSidesBasedOnPosition() {
     auto sides = data->GetBlockedSidesData();
@@ -220,7 +231,7 @@ engine::Routine CardElementController::Redraw() {
                 StartLiftChange();
             }
             isTransitioning = false;
-            SetBackgroundSprite(data->type() == CardType::STANDARD ? g.active : g.GetSpriteByType(data->type()));
+            SetBackgroundSprite(StatePicture());
             SetBackgroundColor(backgroundColor);
             break;
         }
@@ -399,7 +410,7 @@ void CardElementController::AnimateAtFill(const std::shared_ptr<CardData>& card)
     if (!isActiveAndEnabled()) {
         ResetCircle();
         EnsureGraphics();
-        SetBackgroundSprite(cardGraphics->GetSpriteByType(data->type()));
+        SetBackgroundSprite(StatePicture());
         SetColorBackgroundFill(1);
         SetEmptyBackgroundFill(0);
         return;
@@ -429,7 +440,9 @@ engine::Routine CardElementController::FillAnimation(std::shared_ptr<CardData> c
     }
     co_await AnimatorExecutive::AnimateScale(this, parts_.circle, {1, 1, 1}, Durations::CARD_FILL_UP, Ease::Linear);
 
-    SetBackgroundSprite(cardGraphics->GetSpriteByType(data->type()));
+    // The board may have linked the card while it filled (the last cards of
+    // a deal): it keeps the linked face the redraw gave it.
+    SetBackgroundSprite(StatePicture());
     SetColorBackgroundFill(1);
     if (needsAlphaTransition) {
         // The see-through faces come in through the disc rather than under it.

@@ -1,8 +1,11 @@
 #include "cards/PipeLineController.h"
 
+#include <algorithm>
+
 #include "board/GameBoardController.h"
 #include "cards/CardGenerationModel.h"
 #include "core/GameStateManager.h"
+#include "core/InputHold.h"
 #include "engine/Log.h"
 #include "engine/Statics.h"
 #include "flow/GameModel.h"
@@ -15,6 +18,7 @@ bool PipeLineController::initialElementsCreated = false;
 engine::Vector2 PipeLineController::initialScale{0.7f, 0.7f};
 bool PipeLineController::shouldCreateRandomCards = true;
 PipeLineController* PipeLineController::instance = nullptr;
+engine::Ref<CardElementController> PipeLineController::taken_;
 
 namespace {
 const bool kReset = engine::Statics::Register([] {
@@ -47,8 +51,11 @@ void PipeLineController::OnDestroy() {
 void PipeLineController::Clear() {
     dataList = std::make_shared<CardList>();
     elementsList.clear();
+    taken_ = nullptr;
     if (GameBoardController::GetInstance()) initialScale = {0.7f, 0.7f};
     if (!instance) return;
+    // An explanation still waiting belongs to the queue being cleared.
+    instance->StopRoutine(instance->reveal_);
     if (engine::SceneObject* h = instance->holder.get()) {
         std::vector<engine::SceneObject*> cards;
         for (auto& child : h->children())
@@ -72,6 +79,11 @@ std::shared_ptr<CardData> PipeLineController::GrabCurrentBlockData(bool initialL
         engine::Log::Error("Pipeline: a card was taken from an empty pipeline");
         return nullptr;
     }
+    if (taken_.get() == front) {
+        engine::Log::Error("Pipeline: the current card was taken twice");
+        return nullptr;
+    }
+    taken_ = front;
     std::shared_ptr<CardData> card = front->GetData();
     instance->StartRoutine(instance->MoveToNextElement(initialLoad));
     return card;
@@ -214,19 +226,30 @@ engine::Routine PipeLineController::CreateInitialElementsRoutine() {
     }
     // A later game reuses the card objects: clear them away, then refill in place.
     co_await StartRoutine(EraseElementsRoutine());
+    taken_ = nullptr;
+    // A queue left longer by the tutorial's fixed cards (or emptied by a
+    // predefined one) is made the usual length again.
+    while (elementsList.size() > static_cast<std::size_t>(MAX_ELEMENTS)) {
+        if (auto* cell = elementsList.back().get()) DetachAndDestroy(cell->gameObject());
+        elementsList.pop_back();
+    }
+    dataList->resize(std::min(dataList->size(), elementsList.size()));
     auto elements = elementsList;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(MAX_ELEMENTS); ++i) {
         auto card = CardGenerationModel::GenerateRandomCardData(false, true);
         if (i < dataList->size())
             (*dataList)[i] = card;
         else
             dataList->push_back(card);
-        if (auto* cell = elements[i].get()) {
+        if (CardElementController* cell = i < elements.size() ? elements[i].get() : nullptr) {
             cell->SetData(card, true);
             cell->AnimateInPipelineCreate();
+        } else {
+            CreateVisualElement(card, false);
         }
         co_await engine::WaitForSeconds(CREATE_DELAY);
     }
+    RefreshPositions();
 }
 
 engine::Routine PipeLineController::LoadSavedDataRoutine(std::shared_ptr<CardList> pipelineList) {
@@ -242,12 +265,15 @@ engine::Routine PipeLineController::LoadSavedDataRoutine(std::shared_ptr<CardLis
 }
 
 engine::Routine PipeLineController::MoveToNextElement(bool initialLoad) {
-    if (!elementsList.empty())
-        if (auto* cell = elementsList.front().get()) cell->AnimateInPipeLineAtGrab();
+    engine::Ref<CardElementController> grabbed = elementsList.empty() ? nullptr : elementsList.front();
+    if (auto* cell = grabbed.get()) cell->AnimateInPipeLineAtGrab();
     co_await engine::WaitForSeconds(GRAB_DELAY);
-    if (!dataList->empty()) {
+    // Only the card this fill took leaves: a queue cleared or refilled
+    // meanwhile (a new game) keeps its own cards.
+    if (!dataList->empty() && grabbed && !elementsList.empty() && elementsList.front() == grabbed) {
         dataList->erase(dataList->begin());
         RemoveLastUIElement();
+        if (taken_ == grabbed) taken_ = nullptr;
     }
     if (shouldCreateRandomCards && dataList->size() < static_cast<std::size_t>(MAX_ELEMENTS))
         CreateNewRandomElement(initialLoad);
@@ -257,7 +283,25 @@ engine::Routine PipeLineController::MoveToNextElement(bool initialLoad) {
 
     auto current = GetCopyOfCurrentCardData();
     if (!current || initialLoad || current->type() == CardType::STANDARD || !hooks.isCardTypeRevealed) co_return;
-    if (!hooks.isCardTypeRevealed(current->type())) ShowCardDescriptionDialog();
+    if (hooks.isCardTypeRevealed(current->type())) co_return;
+    if (!reveal_.IsRunning()) reveal_ = StartRoutine(RevealWhenQuiet(current->type()));
+}
+
+engine::Routine PipeLineController::RevealWhenQuiet(CardType type) {
+    // The explanation pauses the game, so it waits until no move runs and the
+    // game is in play: not over a slide under the finger, a pause dialog or
+    // a game that has ended.
+    for (;;) {
+        const GameState state = GameStateManager::currentState();
+        if (state == GameState::PLAYING && !InputHold::IsHeld()) break;
+        const bool waiting = state == GameState::PLAYING || state == GameState::ANIMATING ||
+                             state == GameState::SLIDING || state == GameState::PAUSE;
+        if (!waiting) co_return;
+        co_await engine::WaitForFrame();
+    }
+    auto current = GetCopyOfCurrentCardData();
+    if (current && current->type() == type && hooks.isCardTypeRevealed && !hooks.isCardTypeRevealed(type))
+        ShowCardDescriptionDialog();
 }
 
 engine::Routine PipeLineController::EraseElementsRoutine() {

@@ -91,7 +91,13 @@ protected:
 
 private:
     static PipeLineController* instance;
+    // The card cell whose card a fill has taken and that leaves the queue a
+    // moment later: a second fill in that moment must not take it again.
+    static engine::Ref<CardElementController> taken_;
     engine::RoutineHandle creation_;
+    // The explanation of a new special card, waiting for a quiet moment.
+    engine::RoutineHandle reveal_;
+    engine::Routine RevealWhenQuiet(CardType type);
 };
 
 }  // namespace game

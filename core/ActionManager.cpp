@@ -33,6 +33,8 @@ void ActionManager::OnBlockLevelUp(int levelsAquired) {
     RegisterAction(ActionEnum::CARD_LEVEL_UP);
 }
 
+void ActionManager::OnBlockErased(const std::shared_ptr<CardData>& /*data*/) {}
+
 void ActionManager::OnSlideStarted() { RegisterAction(ActionEnum::SLIDE_STARTED); }
 
 void ActionManager::OnSlideFinished() {

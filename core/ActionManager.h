@@ -4,12 +4,15 @@
 // kept up to date. The log lives as long as the process and is not saved.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "core/Enums.h"
 
 namespace game {
+
+class CardData;
 
 enum class ActionEnum : std::int32_t {
     NULL_,
@@ -45,6 +48,9 @@ public:
     // Every fill counts, initial and restored cards as well.
     static void OnCardFill(bool initialCard);
     static void OnBlockLevelUp(int levelsAquired);
+    // A card cleared by a chain erase. Erases are neither logged nor
+    // counted: the merge that caused them already was.
+    static void OnBlockErased(const std::shared_ptr<CardData>& data);
     static void OnSlideStarted();
     // Only for a slide that left its line in a new position.
     static void OnSlideFinished();

@@ -39,18 +39,23 @@ protected:
 TEST_F(EvaluationTest, AFullBoardEndsTheGameOnlyWhenNothingCanBePlacedOrMerged) {
     struct Case {
         const char* name;
-        int obstacleLevel;  // at (1, 1); 0 for none
+        int specialLevel;  // of the special card at (1, 1); 0 for none
+        CardType specialType;
         bool activePair;    // (1, 2) and (2, 2) share a level
         std::vector<std::pair<int, CardType>> next;  // the pipeline after the last fill
         bool over;
     };
     const Case cases[] = {
-        {"obstacle of the card's level", 5, false, {{5, CardType::STANDARD}}, false},
-        {"obstacle of another level", 4, false, {{5, CardType::STANDARD}}, true},
-        {"a bomb counts like a plain card", 5, false, {{5, CardType::BOMB}}, false},
-        {"a heavy card goes nowhere", 5, false, {{5, CardType::HEAVY}}, true},
-        {"one active pair", 0, true, {{5, CardType::STANDARD}}, false},
-        {"an empty pipeline", 0, false, {}, true},
+        {"obstacle of the card's level", 5, CardType::OBSTACLE, false, {{5, CardType::STANDARD}}, false},
+        {"obstacle of another level", 4, CardType::OBSTACLE, false, {{5, CardType::STANDARD}}, true},
+        {"a bomb counts like a plain card", 5, CardType::OBSTACLE, false, {{5, CardType::BOMB}}, false},
+        // As a tap would: a special card takes the place of another type of its level ...
+        {"a heavy card on an obstacle of its level", 5, CardType::OBSTACLE, false, {{5, CardType::HEAVY}}, false},
+        {"a stripe on a heavy card of its level", 5, CardType::HEAVY, false, {{5, CardType::STRIPE_H}}, false},
+        // ... but never of its own type.
+        {"a heavy card on a heavy card", 5, CardType::HEAVY, false, {{5, CardType::HEAVY}}, true},
+        {"one active pair", 0, CardType::NULL_, true, {{5, CardType::STANDARD}}, false},
+        {"an empty pipeline", 0, CardType::NULL_, false, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +65,7 @@ TEST_F(EvaluationTest, AFullBoardEndsTheGameOnlyWhenNothingCanBePlacedOrMerged) 
         queue.insert(queue.end(), c.next.begin(), c.next.end());
         SetPipeline(queue);
         FillAllButTheLastCell();
-        if (c.obstacleLevel) Put(1, 1, c.obstacleLevel, CardType::OBSTACLE);
+        if (c.specialLevel) Put(1, 1, c.specialLevel, c.specialType);
         if (c.activePair) {
             Put(1, 2, 7);
             Put(2, 2, 7);

@@ -198,8 +198,9 @@ TEST_F(CardInputTest, TapsOnSpecialCardsReplaceDescribeOrDoNothing) {
         if (c.dialogs) {
             EXPECT_EQ(described[0]->type(), c.boardType);
         }
-        // Describing a board card does not pause.
-        EXPECT_EQ(GameStateManager::currentState(), GameState::PLAYING);
+        // An explanation pauses the game, like one asked for from the pipeline.
+        EXPECT_EQ(GameStateManager::currentState(), c.dialogs ? GameState::PAUSE : GameState::PLAYING);
+        GameStateManager::ChangeState(GameState::PLAYING);  // as the dialog's close button does
     }
 }
 
