@@ -11,7 +11,12 @@
 #include "flow/GameModes.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/GameScreen.h"
+#include "scenes/ScreenParts.h"
 #include "scenes/UiKit.h"
+#include "ui/CardTypeDialogController.h"
+#include "ui/DialogsManager.h"
+#include "ui/MenuDialogController.h"
+#include "ui/PauseDialogController.h"
 
 namespace app {
 namespace {
@@ -39,10 +44,7 @@ std::string Blocked(const std::shared_ptr<game::CardData>& card) {
            (sides->left ? '1' : '0');
 }
 
-// Presses the cell, waits past the drag delay, drags `cells` card sizes
-// along the axis in small steps, and releases.
-void Slide(platform::HeadlessPlatform& platform, game::GameScreen& screen, CardElementController& cell,
-           const std::string& direction, int cells) {
+engine::Vector2 SlideAxis(const std::string& direction, int cells) {
     engine::Vector2 axis;
     if (direction == "left") axis = {-1, 0};
     else if (direction == "right") axis = {1, 0};
@@ -50,6 +52,13 @@ void Slide(platform::HeadlessPlatform& platform, game::GameScreen& screen, CardE
     else if (direction == "down") axis = {0, -1};
     else throw ScriptError("DIRECTION must be left, right, up or down, not '" + direction + "'");
     if (cells < 0 || cells > 16) throw ScriptError("CELLS must be between 0 and 16");
+    return axis;
+}
+
+// Presses the cell, waits past the drag delay, drags `cells` card sizes
+// along the axis in small steps, and releases.
+void Slide(platform::HeadlessPlatform& platform, game::GameScreen& screen, CardElementController& cell,
+           engine::Vector2 axis, int cells) {
     GameBoardController& board = *screen.scene.board;
     float scale = board.gameObject()->lossyScale().x;
     float length = (axis.x != 0 ? board.cardSize.x : board.cardSize.y) * static_cast<float>(cells) * scale;
@@ -65,6 +74,41 @@ void Slide(platform::HeadlessPlatform& platform, game::GameScreen& screen, CardE
     }
     platform.Release(from + axis * length);
     platform.StepFrame();
+}
+
+// Why the screen cannot take a player's input yet, or "" once it can. Its
+// first frames run before the flow has shown the menu or begun the tutorial,
+// and a game being dealt is not there to touch until it is in play: input
+// then would act on a half-started screen (a game started under the
+// starting tutorial saves its empty session over the player's game).
+std::string StartingUp(const game::GameScreen& screen) {
+    game::GameState state = game::GameStateManager::currentState();
+    const game::MenuDialogController* menu = screen.menu;
+    bool menuShown = menu && menu->status == game::DialogStatus::Visible && !menu->IsAnimating();
+    if ((state == game::GameState::INITIALIZED || state == game::GameState::LOADING_GAME_DATA) && !menuShown)
+        return "the game screen is still starting (state " + game::ToString(state) + ")";
+    return "";
+}
+
+// Started up and no dialog on its way in or out: what a press on a dialog's
+// button needs, since the buttons refuse presses while a dialog moves.
+std::string Unsettled(const game::GameScreen& screen) {
+    std::string starting = StartingUp(screen);
+    if (!starting.empty()) return starting;
+    if (game::DialogsManager::IsAnyDialogAnimating()) return "a dialog is still moving";
+    return "";
+}
+
+// Taps a button in its middle, as a finger would.
+void TapButton(platform::HeadlessPlatform& platform, engine::SceneObject* button, const std::string& command) {
+    if (!button || !button->activeInHierarchy()) throw ScriptError(command + ": its button is not on screen");
+    platform.Tap(button->position().xy());
+}
+
+// The named button of a shown dialog.
+engine::SceneObject* ButtonOf(const game::DialogController* dialog, const char* name) {
+    engine::SceneObject* found = game::uikit::FindButton(name);
+    return found && found->IsChildOf(dialog->gameObject()) ? found : nullptr;
 }
 
 }  // namespace
@@ -116,47 +160,93 @@ std::string DumpState(const game::GameScreen& screen) {
 
 void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform, game::GameScreen& screen,
                      std::function<bool(const std::string&)> saveScreenshot) {
+    auto* r = &runner;
     auto* p = &platform;
     auto* s = &screen;
-    auto cellInput = [&runner, p, s](const char* name, void (platform::HeadlessPlatform::*fn)(engine::Vector2, int)) {
+    runner.SetScreenReadiness([s] { return StartingUp(*s); });
+    auto cellInput = [r, p, s](const char* name, void (platform::HeadlessPlatform::*fn)(engine::Vector2, int),
+                               bool startsGesture) {
         std::string usage = std::string(name) + " COLUMN ROW";
-        runner.AddCommand(name, usage, [p, s, fn, usage](const std::vector<std::string>& a, std::ostream&) {
+        r->AddCommand(name, usage, [r, p, s, fn, usage, name, startsGesture](const std::vector<std::string>& a,
+                                                                            std::ostream&) {
             ScriptRunner::NeedArgs(a, 2, usage.c_str());
-            (p->*fn)(ScreenPoint(Cell(*s, a, 0)), -1);
+            CardElementController& cell = Cell(*s, a, 0);
+            if (startsGesture) r->WaitForScreen(name);
+            (p->*fn)(ScreenPoint(cell), -1);
             p->StepFrame();
         });
     };
-    cellInput("press-cell", &platform::HeadlessPlatform::Press);
-    cellInput("move-cell", &platform::HeadlessPlatform::Move);
-    cellInput("release-cell", &platform::HeadlessPlatform::Release);
-    runner.AddCommand("tap-cell", "tap-cell COLUMN ROW", [p, s](const std::vector<std::string>& a, std::ostream&) {
+    cellInput("press-cell", &platform::HeadlessPlatform::Press, true);
+    cellInput("move-cell", &platform::HeadlessPlatform::Move, false);
+    cellInput("release-cell", &platform::HeadlessPlatform::Release, false);
+    runner.AddCommand("tap-cell", "tap-cell COLUMN ROW", [r, p, s](const std::vector<std::string>& a, std::ostream&) {
         ScriptRunner::NeedArgs(a, 2, "tap-cell COLUMN ROW");
-        p->Tap(ScreenPoint(Cell(*s, a, 0)));
+        CardElementController& cell = Cell(*s, a, 0);
+        r->WaitForScreen("tap-cell");
+        p->Tap(ScreenPoint(cell));
     });
     runner.AddCommand("slide", "slide COLUMN ROW left|right|up|down CELLS",
-                      [p, s](const std::vector<std::string>& a, std::ostream&) {
+                      [r, p, s](const std::vector<std::string>& a, std::ostream&) {
                           ScriptRunner::NeedArgs(a, 4, "slide COLUMN ROW left|right|up|down CELLS");
-                          Slide(*p, *s, Cell(*s, a, 0), a[2], ScriptRunner::Integer(a[3], "CELLS"));
+                          CardElementController& cell = Cell(*s, a, 0);
+                          int cells = ScriptRunner::Integer(a[3], "CELLS");
+                          engine::Vector2 axis = SlideAxis(a[2], cells);
+                          r->WaitForScreen("slide");
+                          Slide(*p, *s, cell, axis, cells);
                       });
-    runner.AddCommand("tap-pipeline", "tap-pipeline", [p](const std::vector<std::string>& a, std::ostream&) {
+    runner.AddCommand("tap-pipeline", "tap-pipeline", [r, p](const std::vector<std::string>& a, std::ostream&) {
         ScriptRunner::NeedArgs(a, 0, "tap-pipeline");
+        r->WaitForScreen("tap-pipeline");
         auto& cells = game::PipeLineController::elementsList;
         if (cells.empty() || !cells.front()) throw ScriptError("the pipeline has no card");
         p->Tap(cells.front()->gameObject()->position().xy());
     });
-    auto flow = [&runner, p, s](const char* name, std::function<void(game::GameManager&)> action) {
-        runner.AddCommand(name, name, [p, s, name, action](const std::vector<std::string>& a, std::ostream&) {
-            ScriptRunner::NeedArgs(a, 0, name);
-            action(*s->manager);
-            p->StepFrame();
-        });
-    };
-    flow("play", [](game::GameManager& m) { m.StartFromMenu(); });
-    flow("pause", [](game::GameManager& m) { m.PauseButtonHandler(); });
-    flow("resume", [](game::GameManager& m) { m.Resume(); });
-    flow("restart", [](game::GameManager& m) { m.Restart(game::GameStateManager::currentState() != game::GameState::GAME_OVER); });
-    runner.AddCommand("button", "button NAME", [p](const std::vector<std::string>& a, std::ostream&) {
+
+    // The flow's commands press the button a player would, so they do all
+    // that button does (a dialog it closes is closed) and nothing a player
+    // could not do at that moment.
+    runner.AddCommand("play", "play", [r, p, s](const std::vector<std::string>& a, std::ostream&) {
+        ScriptRunner::NeedArgs(a, 0, "play");
+        r->WaitUntil("play", [s] { return Unsettled(*s); });
+        game::MenuDialogController* menu = s->menu;
+        if (menu->status != game::DialogStatus::Visible)
+            throw ScriptError("play: the menu is not on screen (state " +
+                              game::ToString(game::GameStateManager::currentState()) + ")");
+        TapButton(*p, ButtonOf(menu, game::buttons::PLAY), "play");
+        if (menu->status == game::DialogStatus::Visible && !menu->IsAnimating())
+            throw ScriptError("play: the menu's play button did not take the press");
+    });
+    runner.AddCommand("pause", "pause", [r, p, s](const std::vector<std::string>& a, std::ostream&) {
+        ScriptRunner::NeedArgs(a, 0, "pause");
+        r->WaitUntil("pause", [s] { return Unsettled(*s); });
+        engine::SceneObject* button = s->scene.pauseButton;
+        if (!button || button->localScale.x < 1) throw ScriptError("pause: the pause button is not on screen");
+        TapButton(*p, button, "pause");
+    });
+    runner.AddCommand("resume", "resume", [r, p, s](const std::vector<std::string>& a, std::ostream&) {
+        ScriptRunner::NeedArgs(a, 0, "resume");
+        r->WaitUntil("resume", [s] { return Unsettled(*s); });
+        if (s->pause->status == game::DialogStatus::Visible)
+            TapButton(*p, ButtonOf(s->pause, game::buttons::RESUME), "resume");
+        else if (s->cardType->status == game::DialogStatus::Visible)
+            TapButton(*p, ButtonOf(s->cardType, game::buttons::CLOSE), "resume");
+        else
+            throw ScriptError("resume: neither the pause dialog nor a card explanation is on screen");
+    });
+    runner.AddCommand("restart", "restart", [r, p, s](const std::vector<std::string>& a, std::ostream&) {
+        ScriptRunner::NeedArgs(a, 0, "restart");
+        r->WaitUntil("restart", [s] { return Unsettled(*s); });
+        engine::SceneObject* again = s->hud.restartButton;
+        if (s->pause->status == game::DialogStatus::Visible)
+            TapButton(*p, ButtonOf(s->pause, game::buttons::RESTART), "restart");
+        else if (again && again->localScale.x >= 1)
+            TapButton(*p, again, "restart");
+        else
+            throw ScriptError("restart: neither the pause dialog nor the game-over panel is on screen");
+    });
+    runner.AddCommand("button", "button NAME", [r, p, s](const std::vector<std::string>& a, std::ostream&) {
         ScriptRunner::NeedArgs(a, 1, "button NAME");
+        r->WaitUntil("button", [s] { return Unsettled(*s); });
         engine::SceneObject* found = game::uikit::FindButton(a[0]);
         if (!found) throw ScriptError("no button named '" + a[0] + "' on the screen");
         p->Tap(found->position().xy());

@@ -37,21 +37,43 @@ int ScriptRunner::Integer(const std::string& text, const char* what) {
     throw ScriptError(std::string(what) + " must be a whole number, not '" + text + "'");
 }
 
+void ScriptRunner::WaitUntil(const std::string& command, const std::function<std::string()>& notReady) {
+    std::string waitingFor = notReady();
+    for (int frame = 0; !waitingFor.empty(); ++frame) {
+        if (frame == READY_FRAMES)
+            throw ScriptError(command + ": " + waitingFor + " after " + std::to_string(READY_FRAMES / 60) +
+                              " s of waiting");
+        platform_.StepFrame();
+        waitingFor = notReady();
+    }
+}
+
+void ScriptRunner::WaitForScreen(const std::string& command) {
+    if (screenNotReady_) WaitUntil(command, screenNotReady_);
+}
+
 ScriptRunner::ScriptRunner(platform::HeadlessPlatform& platform) : platform_(platform) {
-    auto pointer = [this](const char* name, void (platform::HeadlessPlatform::*fn)(engine::Vector2, int)) {
+    // A press starts a gesture and waits for the screen; a move or a release
+    // carries on the gesture already begun, so it acts at once.
+    auto pointer = [this](const char* name, void (platform::HeadlessPlatform::*fn)(engine::Vector2, int),
+                          bool startsGesture) {
         std::string usage = std::string(name) + " X Y";
-        AddCommand(name, usage, [this, fn, usage](const std::vector<std::string>& a, std::ostream&) {
+        AddCommand(name, usage, [this, fn, usage, name, startsGesture](const std::vector<std::string>& a, std::ostream&) {
             NeedArgs(a, 2, usage.c_str());
-            (platform_.*fn)(ToScreen(Number(a[0], "X"), Number(a[1], "Y")), -1);
+            engine::Vector2 at = ToScreen(Number(a[0], "X"), Number(a[1], "Y"));
+            if (startsGesture) WaitForScreen(name);
+            (platform_.*fn)(at, -1);
             platform_.StepFrame();
         });
     };
-    pointer("press", &platform::HeadlessPlatform::Press);
-    pointer("move", &platform::HeadlessPlatform::Move);
-    pointer("release", &platform::HeadlessPlatform::Release);
+    pointer("press", &platform::HeadlessPlatform::Press, true);
+    pointer("move", &platform::HeadlessPlatform::Move, false);
+    pointer("release", &platform::HeadlessPlatform::Release, false);
     AddCommand("tap", "tap X Y", [this](const std::vector<std::string>& a, std::ostream&) {
         NeedArgs(a, 2, "tap X Y");
-        platform_.Tap(ToScreen(Number(a[0], "X"), Number(a[1], "Y")));
+        engine::Vector2 at = ToScreen(Number(a[0], "X"), Number(a[1], "Y"));
+        WaitForScreen("tap");
+        platform_.Tap(at);
     });
     AddCommand("wait", "wait SECONDS", [this](const std::vector<std::string>& a, std::ostream&) {
         NeedArgs(a, 1, "wait SECONDS");

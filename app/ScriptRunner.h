@@ -41,6 +41,18 @@ public:
     int Run(std::istream& in, std::ostream& out, std::ostream& err);
     std::string Help() const;
 
+    // Steps frames until `notReady` returns an empty text, for at most
+    // READY_FRAMES frames; then the command fails, saying what it waited for.
+    // So a command never acts on a screen that is still starting up, and a
+    // script that asks for something the screen never reaches stops instead
+    // of playing on.
+    static constexpr int READY_FRAMES = 600;
+    void WaitUntil(const std::string& command, const std::function<std::string()>& notReady);
+    // What pointer presses wait for before they act (the game screen sets
+    // it); unset, they act at once.
+    void SetScreenReadiness(std::function<std::string()> notReady) { screenNotReady_ = std::move(notReady); }
+    void WaitForScreen(const std::string& command);
+
     // A screen point in reference units from the top left, as engine screen pixels.
     static engine::Vector2 ToScreen(float x, float y);
     static float Number(const std::string& text, const char* what);
@@ -55,6 +67,7 @@ private:
     };
     platform::HeadlessPlatform& platform_;
     std::map<std::string, Command> commands_;
+    std::function<std::string()> screenNotReady_;
     bool quit_ = false;
 };
 

@@ -49,6 +49,22 @@ TEST_F(ScriptRunnerTest, BadLinesAreNamedAndExitWithTwo) {
     }
 }
 
+TEST_F(ScriptRunnerTest, PressesWaitForTheScreenAndGiveUpAtTheFrameLimit) {
+    int readyAt = 30, pressedAt = -1;
+    runner.SetScreenReadiness([&] {
+        return engine::Time::frameCount() < readyAt ? std::string("the screen is starting") : std::string();
+    });
+    runner.AddCommand("frames", "frames", [&](const std::vector<std::string>&, std::ostream&) {
+        pressedAt = engine::Time::frameCount();
+    });
+    EXPECT_EQ(Run("tap 10 10\nframes\n"), 0) << err.str();
+    EXPECT_EQ(pressedAt, readyAt + 2) << "the tap waited, then took its two frames";
+
+    readyAt = 1 << 30;
+    EXPECT_EQ(Run("move 10 10\npress 10 10\n"), 2) << "a move carries on at once; a press waits";
+    EXPECT_EQ(err.str(), "script line 2: press: the screen is starting after 10 s of waiting\n");
+}
+
 TEST_F(ScriptRunnerTest, ScreenPointsAreReferenceUnitsFromTheTopLeft) {
     auto* canvas = engine::SceneObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
