@@ -15,6 +15,8 @@ using Value = std::variant<int, std::string>;
 
 struct Store {
     bool loaded = false;
+    // Set when a damaged file could not be moved aside: writing would lose it.
+    bool keepOff = false;
     std::string path;
     std::map<std::string, Value> values;
 };
@@ -22,6 +24,8 @@ Store g_store;
 const bool kReset = Statics::Register([] { Prefs::Close(); });
 
 constexpr const char* kHeader = "dyeworks-prefs 1";
+// A handful of settings take a few hundred bytes; anything near this is not ours.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
 std::string Escape(const std::string& s) {
     std::string out;
@@ -56,13 +60,21 @@ bool Unescape(const std::string& s, std::string& out) {
     return true;
 }
 
+// One line, without the carriage return an editor on Windows puts before
+// the line feed (a raw one never appears in our own lines: it is escaped).
+bool NextLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
 // Parses the whole file or nothing: the last line must count the entries.
 bool Parse(const std::string& text, std::map<std::string, Value>& out) {
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) return false;
+    if (!NextLine(in, line) || line != kHeader) return false;
     std::size_t entries = 0;
-    while (std::getline(in, line)) {
+    while (NextLine(in, line)) {
         if (line.rfind("end ", 0) == 0) {
             try {
                 std::size_t pos = 0;
@@ -71,8 +83,11 @@ bool Parse(const std::string& text, std::map<std::string, Value>& out) {
             } catch (...) {
                 return false;
             }
+            // Nothing may follow the end line but the blank line an editor may add.
             std::string rest;
-            return !std::getline(in, rest);  // nothing may follow the end line
+            while (NextLine(in, rest))
+                if (!rest.empty()) return false;
+            return true;
         }
         std::size_t t1 = line.find('\t');
         std::size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
@@ -99,17 +114,29 @@ bool Parse(const std::string& text, std::map<std::string, Value>& out) {
 }
 
 void Load(const std::string& path) {
+    g_store = Store{};
     g_store.path = path;
-    g_store.values.clear();
     g_store.loaded = true;
-    if (!DataFolder::Exists(path)) return;
     std::string text;
     std::map<std::string, Value> values;
-    if (!DataFolder::ReadFile(path, text) || !Parse(text, values)) {
-        Log::Warning("The preferences file " + path + " is damaged; starting with default settings");
+    DataFolder::ReadStatus status = DataFolder::ReadFileLimited(path, text, kMaxFileBytes);
+    if (status == DataFolder::ReadStatus::Missing) return;
+    if (status == DataFolder::ReadStatus::Ok && Parse(text, values)) {
+        g_store.values = std::move(values);
         return;
     }
-    g_store.values = std::move(values);
+    Log::Warning("The preferences file " + path + " is damaged; starting with default settings");
+    // The player's file is kept, never written over: the fresh settings go to a new one.
+    const char* tag = status == DataFolder::ReadStatus::Ok || status == DataFolder::ReadStatus::TooLarge
+                          ? "invalid"
+                          : "unreadable";
+    std::string kept = DataFolder::MoveAside(path, tag);
+    if (kept.empty()) {
+        g_store.keepOff = true;
+        Log::Warning("The preferences file " + path + " could not be moved aside; settings will not be stored");
+    } else {
+        Log::Warning("The unusable preferences file was kept as " + kept);
+    }
 }
 
 Store& Ensure() {
@@ -130,6 +157,7 @@ template <typename T> T Get(const std::string& key, const T& defaultValue) {
 
 void Prefs::Save() {
     Store& s = Ensure();
+    if (s.keepOff) return;
     std::ostringstream out;
     out << kHeader << '\n';
     for (auto& [key, value] : s.values) {
