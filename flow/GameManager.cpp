@@ -44,6 +44,12 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Start() {
+    // A saved game in progress means the tutorial was played before, even when
+    // the preferences that say so were lost; its classic game would save over it.
+    if (!TutorialModel::tutorialStarted()) {
+        auto saved = GameModel::GetPlayerData()->gameSession;
+        if (saved && !saved->IsEmpty()) TutorialModel::SetTutorialStarted(true);
+    }
     if (TutorialModel::tutorialStarted()) {
         Call(hooks.showMenuDialog);
     } else {
