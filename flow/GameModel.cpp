@@ -11,6 +11,8 @@ namespace game {
 std::shared_ptr<PlayerData> GameModel::loadedPlayerData;
 std::shared_ptr<IGameModeData> GameModel::_currentMode;
 std::shared_ptr<GameSessionData> GameModel::_gameOverSession;
+std::shared_ptr<GameSessionData> GameModel::_storedSession;
+bool GameModel::_hasStoredSession = false;
 engine::Event<std::shared_ptr<GameSessionData>> GameModel::OnBoardChanged;
 
 namespace {
@@ -26,11 +28,31 @@ std::shared_ptr<PlayerData> GameModel::GetPlayerData() {
     return loadedPlayerData;
 }
 
-void GameModel::RefreshPlayerData() { loadedPlayerData = StorageManager::ReadPlayerData(); }
+void GameModel::RefreshPlayerData() {
+    loadedPlayerData = StorageManager::ReadPlayerData();
+    // A shallow copy is enough: a new game gives the live session new lists
+    // rather than emptying the ones it read.
+    const auto& read = loadedPlayerData->gameSession;
+    _storedSession = read ? std::make_shared<GameSessionData>(*read) : nullptr;
+    _hasStoredSession = true;
+}
 
 void GameModel::SetPlayerData(std::shared_ptr<PlayerData> data) {
     loadedPlayerData = std::move(data);
     _gameOverSession = nullptr;
+    ForgetStoredSession();
+}
+
+bool GameModel::TakeStoredSession(std::shared_ptr<GameSessionData>& session) {
+    if (!_hasStoredSession) return false;
+    session = std::move(_storedSession);
+    ForgetStoredSession();
+    return true;
+}
+
+void GameModel::ForgetStoredSession() {
+    _storedSession = nullptr;
+    _hasStoredSession = false;
 }
 
 std::shared_ptr<GameSessionData> GameModel::gameSession() { return GetPlayerData()->gameSession; }

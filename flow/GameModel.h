@@ -24,6 +24,12 @@ public:
     static std::shared_ptr<PlayerData> GetPlayerData();
     static void RefreshPlayerData();
     static void SetPlayerData(std::shared_ptr<PlayerData> data);
+    // The session as the file held it when the player data was read, kept
+    // apart from the live one (which a new game clears in place) until the
+    // screen's load takes it: the start decodes the file once. A save makes
+    // it stale and forgets it. False when there is none to take.
+    static bool TakeStoredSession(std::shared_ptr<GameSessionData>& session);
+    static void ForgetStoredSession();
 
     // The current session, the loaded player data's own.
     static std::shared_ptr<GameSessionData> gameSession();
@@ -45,6 +51,8 @@ private:
     static std::shared_ptr<PlayerData> loadedPlayerData;
     static std::shared_ptr<IGameModeData> _currentMode;
     static std::shared_ptr<GameSessionData> _gameOverSession;
+    static std::shared_ptr<GameSessionData> _storedSession;
+    static bool _hasStoredSession;
 };
 
 }  // namespace game

@@ -320,13 +320,16 @@ private:
     }
 
     Value ReadRecordValue(RecordType type) {
+        // A library record only announces a name before the record that
+        // uses it; a run of them is skipped in a loop, not by a call each.
+        while (type == RecordType::BinaryLibrary) {
+            ReadLibrary();
+            type = static_cast<RecordType>(r_.U8());
+        }
         switch (type) {
             case RecordType::ObjectNull: return Null{};
             case RecordType::MemberReference: return Ref{r_.I32()};
             case RecordType::MemberPrimitiveTyped: return ReadPrimitive(r_, ReadPrimitiveType(r_));
-            case RecordType::BinaryLibrary:
-                ReadLibrary();
-                return ReadRecordValue(static_cast<RecordType>(r_.U8()));
             case RecordType::BinaryObjectString: {
                 std::int32_t id = NewObject(Object::Kind::String);
                 graph_.objects[id].text = r_.String();

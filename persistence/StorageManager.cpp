@@ -1,7 +1,5 @@
 #include "persistence/StorageManager.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 
 #include "engine/DataFolder.h"
@@ -15,26 +13,58 @@ namespace game {
 StorageManager* StorageManager::instance = nullptr;
 
 namespace {
-const bool kReset = engine::Statics::Register([] { StorageManager::instance = nullptr; });
+BoardSize g_boardSize;
+
+const bool kReset = engine::Statics::Register([] {
+    StorageManager::instance = nullptr;
+    g_boardSize = BoardSize{};
+});
+
+// The tail of a warning about a file that was moved aside.
+std::string KeptAs(const std::string& movedTo) {
+    return movedTo.empty() ? "; it could not be moved aside" : "; the file was kept as " + movedTo;
 }
+}  // namespace
 
 std::string StorageManager::GetFullPath() {
     return engine::DataFolder::Path() + "/" + PLAYER_DATA_FILE_NAME + PLAYER_DATA_FILE_EXTENSION;
 }
 
+void StorageManager::SetBoardSize(int rows, int columns) {
+    if (rows < 1 || columns < 1 || rows > 1000 || columns > 1000) {
+        engine::Log::Warning("StorageManager: a board of " + std::to_string(rows) + " x " + std::to_string(columns) +
+                             " cannot hold a game; keeping " + std::to_string(g_boardSize.rows) + " x " +
+                             std::to_string(g_boardSize.columns));
+        return;
+    }
+    g_boardSize = {rows, columns};
+}
+
+BoardSize StorageManager::GetBoardSize() { return g_boardSize; }
+
 std::shared_ptr<PlayerData> StorageManager::ReadPlayerData() {
     const std::string path = GetFullPath();
-    std::string bytes;
-    if (!engine::DataFolder::Exists(path)) {
-        engine::Log::Warning("Storage file was not found, creating new one: Could not find file \"" + path + "\"");
-        std::ofstream create(path, std::ios::binary | std::ios::trunc);
-    } else if (!engine::DataFolder::ReadFile(path, bytes)) {
-        engine::Log::Warning("Storage file could not be read: " + path + ": " + std::strerror(errno));
+    std::string bytes, error;
+    switch (engine::DataFolder::ReadFileLimited(path, bytes, MAX_FILE_BYTES, &error)) {
+        case engine::ReadStatus::Ok: break;
+        case engine::ReadStatus::Missing: {
+            engine::Log::Warning("Storage file was not found, creating new one: Could not find file \"" + path + "\"");
+            std::ofstream create(path, std::ios::binary | std::ios::trunc);
+            break;  // the empty stream fails to decode below, as a new file does
+        }
+        case engine::ReadStatus::NotRegular:
+        case engine::ReadStatus::TooLarge:
+        case engine::ReadStatus::Unreadable:
+            engine::Log::Warning("Storage file could not be read: " + error +
+                                 KeptAs(engine::DataFolder::MoveAside(path, "unreadable")));
+            return std::make_shared<PlayerData>();
     }
-    std::string error;
     std::shared_ptr<PlayerData> data = DecodePlayerData(bytes, error);
-    if (!data) {
-        engine::Log::Warning("PlayerData not valid: " + error);
+    if (data) error = ValidatePlayerData(*data, g_boardSize);
+    if (!data || !error.empty()) {
+        // An empty file is one we created, not a player's game: nothing to keep.
+        std::string kept = bytes.empty() ? "" : KeptAs(engine::DataFolder::MoveAside(path, "invalid"));
+        engine::Log::Warning("PlayerData not valid: " + error + kept);
         return std::make_shared<PlayerData>();
     }
     return data;
@@ -42,7 +72,9 @@ std::shared_ptr<PlayerData> StorageManager::ReadPlayerData() {
 
 bool StorageManager::LoadGameData(GameMode gameMode) {
     if (!engine::DataFolder::Exists(GetFullPath())) return false;
-    std::shared_ptr<GameSessionData> session = ReadPlayerData()->gameSession;
+    GameModel::GetPlayerData();  // loads the file once if nothing is loaded yet
+    std::shared_ptr<GameSessionData> session;
+    if (!GameModel::TakeStoredSession(session)) session = ReadPlayerData()->gameSession;
     // A stream without a session is valid but holds no game: start a new one.
     if (!session) session = std::make_shared<GameSessionData>(gameMode);
     session->SetGameMode(gameMode);
@@ -51,6 +83,7 @@ bool StorageManager::LoadGameData(GameMode gameMode) {
 }
 
 bool StorageManager::SaveGame() {
+    GameModel::ForgetStoredSession();  // the file no longer holds what was read
     std::string error;
     if (!engine::DataFolder::WriteFileAtomically(GetFullPath(), EncodePlayerData(*GameModel::GetPlayerData()), &error)) {
         engine::Log::Warning("The game could not be saved: " + error);

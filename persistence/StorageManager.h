@@ -1,12 +1,14 @@
 #pragma once
 // The saved-game store: the player's data in one file, PlayerData.gd, in the
 // data folder. It keeps nothing itself; GameModel owns the loaded data.
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "core/Enums.h"
 #include "core/PlayerData.h"
 #include "engine/Component.h"
+#include "persistence/SaveGameValidation.h"
 
 namespace game {
 
@@ -15,14 +17,24 @@ public:
     static constexpr const char* PLAYER_DATA_FILE_NAME = "PlayerData";
     static constexpr const char* PLAYER_DATA_FILE_EXTENSION = ".gd";
 
+    // A real save is a few kilobytes; anything far larger is not ours and is
+    // refused before it is read.
+    static constexpr std::size_t MAX_FILE_BYTES = 1 << 20;
+
     static StorageManager* instance;
 
     static std::string GetFullPath();
-    // A fresh read of the file; never null: a missing or broken file gives
-    // fresh player data, with a warning.
+    // The board a stored game must fit (4 x 4 until the game screen says
+    // otherwise). Sizes below 1 or above 1000 cells a side are ignored.
+    static void SetBoardSize(int rows, int columns);
+    static BoardSize GetBoardSize();
+    // A fresh read of the file; never null: a missing, unreadable or invalid
+    // file gives fresh player data, with a warning. A file that exists but
+    // cannot be used is moved aside first, so no save can replace it.
     static std::shared_ptr<PlayerData> ReadPlayerData();
     // False when there is no file. Otherwise installs the stored session, in
-    // `gameMode`, as GameModel's current session.
+    // `gameMode`, as GameModel's current session: the one GameModel read at
+    // start if nothing was saved since, else a fresh read.
     static bool LoadGameData(GameMode gameMode);
     // Writes GameModel's player data. The file on disk is always either the
     // previous or the new complete stream, and complete when this returns.

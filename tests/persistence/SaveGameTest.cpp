@@ -305,11 +305,15 @@ TEST_F(SaveGameTest, MissingEmptyAndCutFilesGiveFreshDataWithWarnings) {
     EXPECT_EQ(CountLogs(LogLevel::Warning,
                         "PlayerData not valid: serializationStream supports seeking, but its length is 0"),
               1);
+    EXPECT_EQ(CountLogs(LogLevel::Warning, "kept"), 0) << "an empty file holds no game to keep";
+    EXPECT_TRUE(engine::DataFolder::Exists(StorageManager::GetFullPath()));
 
     std::string good = EncodePlayerData(SmallSession());
     std::ofstream(StorageManager::GetFullPath(), std::ios::binary | std::ios::trunc) << good.substr(0, good.size() / 2);
     data = read();
     EXPECT_EQ(CountLogs(LogLevel::Warning, "PlayerData not valid: "), 1);
+    EXPECT_EQ(CountLogs(LogLevel::Warning, "the file was kept as " + StorageManager::GetFullPath() + ".invalid-"), 1);
+    EXPECT_FALSE(engine::DataFolder::Exists(StorageManager::GetFullPath())) << "a cut save is moved aside";
     EXPECT_EQ(data->gameSession->cardsList, nullptr);
 }
 
