@@ -97,19 +97,22 @@ void GameManager::ShowGameUI() {
     bool loaded = StorageManager::LoadGameData(GameModel::gameModeData()->mode());
     currentSession = GameModel::gameSession();
     bool firstGame = !loaded || currentSession->IsEmpty();
-    StartRoutine(ShowRoutine(firstGame));
+    StartRoutine(ShowRoutine(firstGame, loaded));
 }
 
-engine::Routine GameManager::ShowRoutine(bool firstGame) {
+engine::Routine GameManager::ShowRoutine(bool firstGame, bool readFromFile) {
     GameStateManager::ChangeState(GameState::LOADING_GAME_DATA);
     auto session = GameModel::gameSession();
     auto mode = GameModel::gameModeData();
     GameBoardController* board = GameBoardController::GetInstance();
     if (!board) co_return;  // a screen without a board cannot play
     if (firstGame) {
-        // The stored session is an empty one (or none could be read): a new
-        // game gets its own id and the upgrade the player has chosen now.
-        session->Clear();
+        // The game preparation cleared the session it had, but reading the
+        // saved game replaced it by the stored one, an empty session that
+        // keeps the id and upgrade of its day: a new game gets its own id and
+        // the upgrade the player has chosen now. Without a saved game the
+        // session in play is the one already cleared.
+        if (readFromFile) session->Clear();
         session->startingLevel = 3;
         if (session->upgradeEffect == UpgradeEffect::StartGameLate) session->startingLevel = session->level = 10;
         PipeLineController::CreateInitialElements();

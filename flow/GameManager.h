@@ -62,7 +62,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Routine ShowRoutine(bool firstGame);
+    // `readFromFile`: the session in play is the one the saved game held.
+    engine::Routine ShowRoutine(bool firstGame, bool readFromFile);
     engine::Routine RestartRoutine(bool whilePlaying);
 
     static GameManager* instance;
