@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,6 +92,8 @@ TEST_F(PreferencesFileTest, ADamagedFileIsKeptAsideBeforeFreshSettingsAreWritten
     } cases[] = {
         {"garbage", [&] { Write("\x01\x02garbage\xff"); }, "invalid"},
         {"cut short", [&] { Write("dyeworks-prefs 1\ni\tTutorial Started\t1\n"); }, "invalid"},
+        {"well formed but above the size limit",
+         [&] { Write("dyeworks-prefs 1\ns\tnote\t" + std::string(70 * 1024, 'x') + "\nend 1\n"); }, "invalid"},
         {"a sparse gigabyte",
          [&] {
              Write("dyeworks-prefs 1\n");
@@ -97,20 +101,24 @@ TEST_F(PreferencesFileTest, ADamagedFileIsKeptAsideBeforeFreshSettingsAreWritten
          },
          "invalid"},
         {"a link to itself", [&] { fs::create_symlink(Path(), Path()); }, "unreadable"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0); }, "unreadable"},
     };
     for (const Case& c : cases) {
         engine::Prefs::Close();
         fs::remove(Path());
         c.make();
-        const bool isLink = fs::is_symlink(Path());
-        const auto size = isLink ? 0 : fs::file_size(Path());
+        const auto type = fs::symlink_status(Path()).type();
+        const auto size = type == fs::file_type::regular ? fs::file_size(Path()) : 0;
         logs.clear();
         EXPECT_FALSE(TutorialModel::tutorialStarted()) << c.what << ": the defaults are in use";
         EXPECT_EQ(CountLogs(engine::LogLevel::Warning, "is damaged; starting with default settings"), 1) << c.what;
         auto kept = KeptAside(c.tag);
         ASSERT_EQ(kept.size(), 1u) << c.what;
         EXPECT_EQ(CountLogs(engine::LogLevel::Warning, kept[0]), 1) << c.what << ": the warning names the kept file";
-        EXPECT_EQ(isLink ? fs::is_symlink(kept[0]) : fs::file_size(kept[0]) == size, true) << c.what;
+        EXPECT_EQ(fs::symlink_status(kept[0]).type(), type) << c.what << ": the very file was moved";
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(fs::file_size(kept[0]), size) << c.what;
+        }
         EXPECT_EQ(engine::Prefs::GetInt("Tutorial Started", -1), 0) << c.what << ": fresh settings were written";
         engine::Prefs::Close();
         EXPECT_EQ(engine::Prefs::GetInt("Tutorial Started", -1), 0) << c.what << ": and read back";
