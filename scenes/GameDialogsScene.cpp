@@ -16,15 +16,16 @@ using namespace uikit;
 
 namespace {
 
-// A dialog's root: a cover with a near-opaque theme background that keeps
-// taps off the board beneath.
-SceneObject* DialogRoot(const char* name, SceneObject* dialogs, float backgroundAlpha) {
-    SceneObject* o = Cover(name, dialogs);
-    o->SetActive(false);
-    SceneObject* background = Cover("Background", o);
-    AddImage(background, "", engine::Color::White(), true);
-    FollowTheme(background, false, backgroundAlpha);
-    return o;
+// A near-opaque dim: the board stays faintly there behind a dialog.
+constexpr float BACKDROP_ALPHA = 0.97f;
+
+template <class Controller>
+Controller* Dialog(const DialogFrame& frame, SceneObject* dialogs) {
+    auto* dialog = frame.root->AddComponent<Controller>();
+    dialog->parentWhenVisible = dialogs;
+    dialog->backdrop = frame.backdrop;
+    dialog->panel = frame.panel;
+    return dialog;
 }
 
 GameManager* Manager() { return GameManager::GetInstance(); }
@@ -32,10 +33,10 @@ GameManager* Manager() { return GameManager::GetInstance(); }
 }  // namespace
 
 PauseDialogController* BuildPauseDialog(SceneObject* dialogs) {
-    SceneObject* o = DialogRoot("PauseDialog", dialogs, 0.97f);
-    auto* pause = o->AddComponent<PauseDialogController>();
+    DialogFrame frame = MakeDialogFrame("PauseDialog", dialogs, BACKDROP_ALPHA);
+    auto* pause = Dialog<PauseDialogController>(frame, dialogs);
     pause->dialogId = DialogId::PauseDialog;
-    pause->parentWhenVisible = dialogs;
+    SceneObject* o = frame.panel;
 
     Label("Title", o, "Paused", TITLE_SIZE, {0, 560}, {1000, 140}, true);
     MakeButton(buttons::RESUME, o, "Resume", {0, 260}, {600, 170}, ButtonStyle::Primary, [pause] {
@@ -61,14 +62,14 @@ PauseDialogController* BuildPauseDialog(SceneObject* dialogs) {
     pause->colorSchemeToggle = theme.toggle;
     theme.toggle->onValueChanged.Add([pause](bool) { pause->SwitchColorTheme(); });
 
-    o->SetActive(true);
+    frame.root->SetActive(true);
     return pause;
 }
 
 CardTypeDialogController* BuildCardTypeDialog(SceneObject* dialogs) {
-    SceneObject* o = DialogRoot("CardTypeDialog", dialogs, 0.97f);
-    auto* dialog = o->AddComponent<CardTypeDialogController>();
-    dialog->parentWhenVisible = dialogs;
+    DialogFrame frame = MakeDialogFrame("CardTypeDialog", dialogs, BACKDROP_ALPHA);
+    auto* dialog = Dialog<CardTypeDialogController>(frame, dialogs);
+    SceneObject* o = frame.panel;
 
     dialog->dialogDescriptionText = Label("Caption", o, "Upcoming card", BODY_SIZE, {0, 700}, {1000, 80});
     SceneObject* card = Node("Card", o, {0, 400}, {300, 400});
@@ -84,7 +85,7 @@ CardTypeDialogController* BuildCardTypeDialog(SceneObject* dialogs) {
     FollowTheme(close.text->gameObject(), false);
     dialog->closeButtonImage = close.image;
 
-    o->SetActive(true);
+    frame.root->SetActive(true);
     return dialog;
 }
 

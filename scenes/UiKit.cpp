@@ -26,6 +26,17 @@ SceneObject* Cover(const std::string& name, SceneObject* parent) {
     return o;
 }
 
+DialogFrame MakeDialogFrame(const std::string& name, SceneObject* dialogs, float backdropAlpha) {
+    DialogFrame frame;
+    frame.root = Cover(name, dialogs);
+    frame.root->SetActive(false);
+    frame.backdrop = Cover("Background", frame.root);
+    AddImage(frame.backdrop, "", engine::Color::White(), true);
+    FollowTheme(frame.backdrop, false, backdropAlpha);
+    frame.panel = Cover("Panel", frame.root);
+    return frame;
+}
+
 engine::Image* AddImage(SceneObject* o, const std::string& sprite, engine::Color color, bool raycast) {
     auto* image = o->AddComponent<engine::Image>();
     image->sprite = sprite;

@@ -23,6 +23,18 @@ engine::SceneObject* Node(const std::string& name, engine::SceneObject* parent, 
 // A node covering its parent.
 engine::SceneObject* Cover(const std::string& name, engine::SceneObject* parent);
 
+// A dialog's parts: the root the controller goes on, a theme-coloured dim
+// over the whole screen that catches taps meant for the board, and the panel
+// above it that holds the content. Give the controller the backdrop and the
+// panel, so only the panel pops in.
+struct DialogFrame {
+    engine::SceneObject* root = nullptr;
+    engine::SceneObject* backdrop = nullptr;
+    engine::SceneObject* panel = nullptr;
+};
+// Built inactive under `dialogs`: activate the root once the controller is on it.
+DialogFrame MakeDialogFrame(const std::string& name, engine::SceneObject* dialogs, float backdropAlpha);
+
 engine::Image* AddImage(engine::SceneObject* o, const std::string& sprite, engine::Color color, bool raycast = false);
 // Keeps the graphic in the theme's ink (or its own colour) at `alpha`.
 void FollowTheme(engine::SceneObject* o, bool ink, float alpha = 1);

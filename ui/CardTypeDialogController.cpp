@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cards/CardResourcesController.h"
 #include "cards/ColorThemeManager.h"
 #include "cards/ColorsModel.h"
 #include "cards/ColorsUtils.h"
@@ -73,8 +74,9 @@ void CardTypeDialogController::UpdateUI() {
     if (auto* i = closeButtonImage.get()) i->color = lc;
     if (auto* t = typeText.get()) t->color = lc;
     if (auto* i = cardBackground.get()) {
+        if (!cardGraphics) cardGraphics = CardResourcesController::GetInstance()->GetDefaultGraphics();
         i->color = lc;
-        if (typeSprite) i->sprite = typeSprite(type);
+        i->sprite = cardGraphics->GetSpriteByType(type);
     }
     if (auto* t = levelText.get()) t->text = std::to_string(cardData->level);
 

@@ -1,10 +1,10 @@
 #pragma once
 // Explains one card: its type, its level and what the type does, drawn in
 // the card's colour. The pipeline and the card cells show it.
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "cards/CardGraphicsSettings.h"
 #include "core/CardData.h"
 #include "core/Enums.h"
 #include "engine/UI.h"
@@ -24,9 +24,9 @@ public:
     engine::Ref<engine::Text> typeDescriptionText;
     engine::Ref<engine::Text> dialogDescriptionText;
     engine::Ref<engine::Image> cardBackground;
-    // The picture of a type, as the cards draw it; unset keeps the
-    // background's own picture.
-    std::function<std::string(CardType)> typeSprite;
+    // The pictures the cards are drawn with; the game's own set when unset,
+    // so the explained card looks as it does on the board.
+    std::shared_ptr<CardGraphicsSettings> cardGraphics;
 
     std::shared_ptr<CardData> cardData;
 

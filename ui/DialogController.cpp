@@ -72,10 +72,23 @@ void DialogController::HideInstant() {
     o->SetActive(false);
 }
 
+engine::Image* DialogController::BackdropImage() const {
+    engine::SceneObject* dim = backdrop.get();
+    return dim ? dim->GetComponent<engine::Image>() : nullptr;
+}
+
 engine::Routine DialogController::ShowAnimateRoutine() {
-    gameObject()->localScale = {0, 0, 0};
+    engine::SceneObject* grows = panel ? panel.get() : gameObject();
+    grows->localScale = {0, 0, 0};
     ShowInstant();
-    showTween_ = AnimatorExecutive::AnimateScale(gameObject(), {1, 1, 0}, showAnimationDuration, Ease::EaseOutSine);
+    if (engine::Image* dim = BackdropImage()) {
+        // Read once shown: a theme tint puts the resting dim back as it is
+        // enabled. A fade still under way knows it already.
+        if (!backdropFade_.IsRunning()) backdropAlpha_ = dim->color.a;
+        dim->color.a = 0;
+        backdropFade_ = AnimatorExecutive::AnimateFade(backdrop, backdropAlpha_, showAnimationDuration, Ease::EaseOutSine);
+    }
+    showTween_ = AnimatorExecutive::AnimateScale(grows, {1, 1, 0}, showAnimationDuration, Ease::EaseOutSine);
     co_return;
 }
 

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "board/GameBoardController.h"
 #include "cards/ColorThemeManager.h"
 #include "cards/ColorsModel.h"
 #include "core/GameStateManager.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/UI.h"
 #include "flow/GameManager.h"
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
@@ -130,6 +133,73 @@ TEST_F(GameDialogsTest, CardTypeDialogExplainsEachType) {
                                    static_cast<engine::Graphic*>(dialog.typeDescriptionText.get())})
             EXPECT_EQ(g->color, lc) << g->gameObject()->name();
     }
+}
+
+// Where the object's rectangle lies on the screen, in pixels.
+struct ScreenRect {
+    engine::Vector2 min, max;
+};
+ScreenRect OnScreen(const engine::SceneObject* o) {
+    const engine::Vector3 scale = o->lossyScale();
+    const engine::Vector2 half{o->rectSize().x * scale.x / 2, o->rectSize().y * scale.y / 2};
+    const engine::Vector2 centre = o->position().xy();
+    return {centre - half, centre + half};
+}
+
+TEST_F(GameDialogsTest, APoppingDialogDimsTheWholeScreenFromItsFirstFrame) {
+    TapButton("PlayButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    Wait(0.5);
+    screen->cardType->SetData(std::make_shared<CardData>(1, 1, 4, CardType::OBSTACLE));
+    DialogController* dialogs[] = {screen->pause, screen->cardType};
+    for (DialogController* dialog : dialogs) {
+        SCOPED_TRACE(ToString(dialog->dialogId));
+        engine::SceneObject* backdrop = dialog->backdrop.get();
+        engine::SceneObject* panel = dialog->panel.get();
+        ASSERT_NE(backdrop, nullptr);
+        ASSERT_NE(panel, nullptr);
+        const float resting = backdrop->GetComponent<engine::Image>()->color.a;
+        ASSERT_GT(resting, 0.9f);
+
+        dialog->Show(true);
+        platform.StepFrame();
+        const ScreenRect dim = OnScreen(backdrop);
+        EXPECT_NEAR(dim.min.x, 0, 0.5f);
+        EXPECT_NEAR(dim.min.y, 0, 0.5f);
+        EXPECT_NEAR(dim.max.x, static_cast<float>(engine::Screen::width()), 0.5f);
+        EXPECT_NEAR(dim.max.y, static_cast<float>(engine::Screen::height()), 0.5f);
+        const float alpha = backdrop->GetComponent<engine::Image>()->color.a;
+        EXPECT_GT(alpha, 0) << "fading in";
+        EXPECT_LT(alpha, resting);
+        EXPECT_GT(panel->localScale.x, 0);
+        EXPECT_LT(panel->localScale.x, 1) << "the panel pops in";
+
+        Wait(dialog->showAnimationDuration + 0.05);
+        EXPECT_FLOAT_EQ(backdrop->GetComponent<engine::Image>()->color.a, resting);
+        EXPECT_EQ(panel->localScale, (engine::Vector3{1, 1, 0}));
+        dialog->Hide(false);
+    }
+}
+
+TEST_F(GameDialogsTest, TheExplainedCardLooksAsItDoesOnTheBoard) {
+    TapButton("PlayButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    Wait(0.5);
+    CardElementController* cell = screen->scene.board->GetCardElementFromPosition(1, 1);
+    ASSERT_NE(cell, nullptr);
+    CardTypeDialogController& dialog = *screen->cardType;
+    for (CardType type : {CardType::STANDARD, CardType::OBSTACLE, CardType::HEAVY, CardType::BOMB,
+                          CardType::STRIPE_H, CardType::STRIPE_V}) {
+        auto card = std::make_shared<CardData>(1, 1, 6, type);
+        cell->SetData(card->GetCopy());
+        Wait(0.5);
+        ASSERT_EQ(cell->GetState(), CardElementState::PASSIVE) << ToString(type);
+        dialog.SetData(card);
+        EXPECT_EQ(dialog.cardBackground->sprite, cell->parts().backgroundImage->sprite) << ToString(type);
+        EXPECT_EQ(dialog.cardBackground->color, cell->parts().backgroundImage->color) << ToString(type);
+        EXPECT_EQ(dialog.levelText->color, cell->parts().levelText->color) << ToString(type);
+    }
+    EXPECT_NE(dialog.cardBackground->sprite, cell->cardGraphics->passive) << "a special card is not drawn plain";
 }
 
 TEST_F(GameDialogsTest, FeedbackAsksForANameOrAMessage) {
