@@ -137,7 +137,8 @@ void TutorialManager::ChangeStep(int newStep) {
 
 engine::Routine TutorialManager::StepRoutine(int step) {
     co_await Wait(STEP_START_DELAY);
-    if (auto* text = tutorialText.get()) co_await text->ChangeText(stepsMessages[step - 1]);
+    // The instruction swells in on its own; the board opens while it settles.
+    if (auto* text = tutorialText.get()) text->ChangeText(stepsMessages[step - 1]);
     co_await Wait(STEP_PLAY_DELAY);
     GameStateManager::ChangeState(GameState::PLAYING);
 }
@@ -161,7 +162,7 @@ engine::Routine TutorialManager::FirstStep() {
 
 engine::Routine TutorialManager::LastStep() {
     co_await Wait(STEP_START_DELAY);
-    if (auto* text = tutorialText.get()) co_await text->ChangeText(stepsMessages[STEPS - 1]);
+    if (auto* text = tutorialText.get()) text->ChangeText(stepsMessages[STEPS - 1]);
     co_await Wait(LAST_TEXT_WAIT);
     if (auto* text = tutorialText.get()) text->DisableText();
     co_await Wait(TEXT_HIDE_WAIT);

@@ -27,7 +27,9 @@ protected:
     std::string Shown() { return TutorialTextController::GetInstance()->GetText(); }
     // Waits for the step's instruction to be up and the game back in play.
     bool ReachStep(int step, double seconds = 5) {
-        return RunUntil([&] { return Step() == step && State() == GameState::PLAYING; }, seconds);
+        const std::string instruction = TutorialTextController::HEADING + TutorialManager::stepsMessages[step - 1];
+        return RunUntil([&] { return Step() == step && State() == GameState::PLAYING && Shown() == instruction; },
+                        seconds);
     }
     void Settle() { Wait(0.6); }
     // One cell along the line, towards the board's inside: a line stops at its ends.
@@ -107,6 +109,36 @@ TEST_F(TutorialTest, TheStepsFollowWhatThePlayerDoes) {
         EXPECT_EQ(stored->gameMode(), GameMode::CLASSIC);
         EXPECT_EQ(stored->gameId, Session()->gameId);
         EXPECT_FALSE(stored->IsEmpty()) << "the tutorial's board carries on";
+    }
+}
+
+TEST_F(TutorialTest, StepsTwoToSixHoldTheBoardHalfASecondNotForTheTextsSwell) {
+    Launch();
+    ASSERT_TRUE(ReachStep(1));
+    Wait(0.5);
+    engine::SceneObject* text = TutorialTextController::GetInstance()->gameObject();
+    for (int step = 2; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        // No step's condition holds, so each one waits for the player.
+        Session()->slidesUsed = 0;
+        Session()->leveledUpCount = 0;
+        Session()->level = 3;
+        Tutorial()->ChangeStep(step);
+        ASSERT_EQ(State(), GameState::PAUSE);
+        int frames = 0;
+        while (State() != GameState::PLAYING && frames < 120) {
+            platform.StepFrame();
+            ++frames;
+        }
+        // 0.3 s, the text change starts, 0.2 s: 30 frames, one more when a
+        // wait ends on the frame after its time.
+        EXPECT_GE(frames, 30);
+        EXPECT_LE(frames, 32);
+        EXPECT_NE(text->localScale.x, 1.0f) << "the instruction is still swelling";
+        Wait(0.5);
+        EXPECT_EQ(Shown(), "Tutorial\n\n\n" + TutorialManager::stepsMessages[step - 1]);
+        EXPECT_EQ(text->localScale, (engine::Vector3{1, 1, 1}));
+        EXPECT_EQ(Step(), step);
     }
 }
 
