@@ -3,10 +3,16 @@
 #include "core/PlayerData.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Statics.h"
 #include "flow/GameModel.h"
 
 namespace game {
+
+std::function<std::shared_ptr<const UpgradeData>(UpgradeEffect)> GameSessionData::upgradeLookup;
+
 namespace {
+const bool kReset = engine::Statics::Register([] { GameSessionData::upgradeLookup = nullptr; });
+
 constexpr int START_GAME_LATE_LEVEL = 15;
 
 std::shared_ptr<CardList> CopyList(const std::shared_ptr<CardList>& list) {
@@ -20,6 +26,10 @@ std::string JoinCards(const std::shared_ptr<CardList>& list) {
     return text;
 }
 }  // namespace
+
+std::shared_ptr<const UpgradeData> GameSessionData::GetUpgrade() const {
+    return upgradeLookup ? upgradeLookup(upgradeEffect) : nullptr;
+}
 
 std::shared_ptr<GameSessionData> GameSessionData::Copy() const {
     auto copy = std::make_shared<GameSessionData>();

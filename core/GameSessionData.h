@@ -1,5 +1,6 @@
 #pragma once
 // The state of one game in progress: what is saved and restored.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ namespace game {
 // A list of cards. Lists are held by shared_ptr because the session's pipeline
 // list is the pipeline's own live list, and because a session may hold no list.
 using CardList = std::vector<std::shared_ptr<CardData>>;
+
+// One entry of the upgrade list; the upgrade model above the records owns it.
+class UpgradeData;
 
 class GameSessionData {
 public:
@@ -48,6 +52,13 @@ public:
     std::shared_ptr<CardData> GetHighestLevelCard() const;
     void SetMaxBlockLevel(int value);
     int GetAllTimeHighestLevel() const { return allTimeHighestLevel; }
+
+    // Finds an effect's upgrade in the upgrade list. The upgrade model sets
+    // it when it loads the list, since the records cannot reach up to it.
+    static std::function<std::shared_ptr<const UpgradeData>(UpgradeEffect)> upgradeLookup;
+    // The upgrade in force for this game, as the upgrade list describes it;
+    // null when no list is loaded or it has no entry for the effect.
+    std::shared_ptr<const UpgradeData> GetUpgrade() const;
 
     std::string ToString() const;
 };

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "cards/ColorsModel.h"
 #include "engine/Statics.h"
 
 namespace game {
@@ -20,6 +21,10 @@ GameGoal ChallengeGameData::GetGameGoal() const {
     if (!goal) throw std::invalid_argument("'" + goalName + "' is not a GameGoal");
     return *goal;
 }
+
+std::optional<CardColor> ChallengeGameData::GetCardColor() const { return ColorsModel::GetCardColorByLevel(index); }
+
+std::optional<CardColor> ChallengeGameData::GetGoalColor() const { return ColorsModel::GetCardColorByLevel(goalValue); }
 
 std::string ChallengeGameData::GetGameGoalString() const {
     switch (GetGameGoal()) {

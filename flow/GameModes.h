@@ -4,9 +4,11 @@
 // its own provider.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cards/CardColor.h"
 #include "core/CardData.h"
 #include "core/Enums.h"
 
@@ -95,6 +97,10 @@ public:
 
     // Throws std::invalid_argument for a goal name outside GameGoal.
     GameGoal GetGameGoal() const;
+    // The challenge's own colour, that of level `index`, and the goal's, that
+    // of level `goalValue`; nothing below level 1 or without a colour list.
+    std::optional<CardColor> GetCardColor() const;
+    std::optional<CardColor> GetGoalColor() const;
     std::string GetGameGoalString() const;
     std::string GetGameGoalRichText(int textSize) const;
     // The pipeline, each card's blocked-sides text read into its record.

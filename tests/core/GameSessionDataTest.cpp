@@ -158,6 +158,25 @@ TEST_F(GameSessionDataTest, MaxBlockLevelOnlyRaisesTheAllTimeBest) {
     EXPECT_EQ(session.GetAllTimeHighestLevel(), 8);
 }
 
+TEST_F(GameSessionDataTest, UpgradeIsTheListsEntryForTheSessionsEffect) {
+    GameSessionData session;
+    session.upgradeEffect = UpgradeEffect::MoreBombs;
+    EXPECT_EQ(session.GetUpgrade(), nullptr) << "no upgrade list loaded";
+
+    // The record belongs to the upgrade model; here only its identity matters.
+    auto owner = std::make_shared<int>(0);
+    const std::shared_ptr<const UpgradeData> moreBombs(owner, reinterpret_cast<const UpgradeData*>(owner.get()));
+    std::vector<UpgradeEffect> asked;
+    GameSessionData::upgradeLookup = [&](UpgradeEffect effect) {
+        asked.push_back(effect);
+        return effect == UpgradeEffect::MoreBombs ? moreBombs : nullptr;
+    };
+    EXPECT_EQ(session.GetUpgrade(), moreBombs);
+    session.upgradeEffect = UpgradeEffect::FewerHeavies;
+    EXPECT_EQ(session.GetUpgrade(), nullptr) << "an effect the list does not carry";
+    EXPECT_EQ(asked, (std::vector<UpgradeEffect>{UpgradeEffect::MoreBombs, UpgradeEffect::FewerHeavies}));
+}
+
 TEST_F(GameSessionDataTest, TextForm) {
     GameSessionData session;
     session.gameId = 424242;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cards/ColorsModel.h"
 #include "flow/GameModes.h"
 #include "tests/support/EngineTest.h"
 
@@ -65,6 +66,19 @@ TEST_F(GameModesTest, GoalTexts) {
     c.goalName = "WIN_EVERYTHING";
     EXPECT_THROW(c.GetGameGoal(), std::invalid_argument);
     ChallengeGameData::colorFullName = nullptr;
+}
+
+TEST_F(GameModesTest, ChallengeAndGoalColoursAreThoseOfTheirLevels) {
+    ChallengeGameData c;
+    c.index = 4;
+    c.goalValue = 12;
+    ASSERT_TRUE(c.GetCardColor().has_value());
+    ASSERT_TRUE(c.GetGoalColor().has_value());
+    EXPECT_EQ(*c.GetCardColor(), *ColorsModel::GetCardColorByLevel(4));
+    EXPECT_EQ(*c.GetGoalColor(), *ColorsModel::GetCardColorByLevel(12));
+    EXPECT_NE(c.GetCardColor()->ColorValue, c.GetGoalColor()->ColorValue);
+    c.index = 0;
+    EXPECT_FALSE(c.GetCardColor().has_value()) << "level 0 has no entry in the colour list";
 }
 
 TEST_F(GameModesTest, BoardCardsRunRowByRowWithTheirBlockedSides) {
