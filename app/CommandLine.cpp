@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -24,10 +26,11 @@ std::string CheckScript(const std::string& path) {
     auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return "cannot read the script " + path + ": there is no such file";
     if (std::filesystem::is_directory(status)) return "the script " + path + " is a folder, not a file";
-    // Only opened to see that it can be; a FIFO would block here until its
-    // writer comes, which is what a script read from a pipe wants anyway.
-    std::ifstream probe(path);
-    if (!probe) return "cannot read the script " + path + ": " + std::strerror(errno);
+    // Only opened to see that it can be; without blocking, so that a FIFO
+    // does not hold the start until its writer comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "cannot read the script " + path + ": " + std::strerror(errno);
+    ::close(fd);
     return "";
 }
 

@@ -1,4 +1,5 @@
 // Dyeworks: the command line picks a platform and runs the game screen.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +168,14 @@ int main(int argc, char** argv) {
         engine::Log::SetEchoLevel(engine::LogLevel::Warning);  // the JSON alone on stdout
         std::printf("%s\n", game::ColorsModel::WriteColorsListJson().c_str());
         return 0;
+    }
+    // Two games on one folder would save over each other; the lock is held
+    // until the process ends.
+    if (std::string error; o.UsesDataFolder() && !engine::DataFolder::Lock(&error)) {
+        if (error.empty()) error = "could not lock the data folder " + engine::DataFolder::Path();
+        error[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(error[0])));
+        std::fprintf(stderr, "dyeworks: %s\n", error.c_str());
+        return 2;
     }
     return o.headless ? RunHeadless(o) : RunWindow(o);
 }
