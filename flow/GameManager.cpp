@@ -94,10 +94,11 @@ void GameManager::PreShowGameUI() {
 
 void GameManager::ShowGameUI() {
     PreShowGameUI();
+    const auto cleared = GameModel::gameSession();
     bool loaded = StorageManager::LoadGameData(GameModel::gameModeData()->mode());
     currentSession = GameModel::gameSession();
     bool firstGame = !loaded || currentSession->IsEmpty();
-    StartRoutine(ShowRoutine(firstGame, loaded));
+    StartRoutine(ShowRoutine(firstGame, currentSession != cleared));
 }
 
 engine::Routine GameManager::ShowRoutine(bool firstGame, bool readFromFile) {
@@ -108,10 +109,10 @@ engine::Routine GameManager::ShowRoutine(bool firstGame, bool readFromFile) {
     if (!board) co_return;  // a screen without a board cannot play
     if (firstGame) {
         // The game preparation cleared the session it had, but reading the
-        // saved game replaced it by the stored one, an empty session that
-        // keeps the id and upgrade of its day: a new game gets its own id and
-        // the upgrade the player has chosen now. Without a saved game the
-        // session in play is the one already cleared.
+        // saved game may have replaced it by the stored one, an empty session
+        // that keeps the id and upgrade of its day (or a new one without
+        // either): a new game gets its own id and the upgrade the player has
+        // chosen now. A session that was not replaced is cleared already.
         if (readFromFile) session->Clear();
         session->startingLevel = 3;
         if (session->upgradeEffect == UpgradeEffect::StartGameLate) session->startingLevel = session->level = 10;

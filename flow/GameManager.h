@@ -62,7 +62,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    // `readFromFile`: the session in play is the one the saved game held.
+    // `readFromFile`: reading the saved game replaced the session in play.
     engine::Routine ShowRoutine(bool firstGame, bool readFromFile);
     engine::Routine RestartRoutine(bool whilePlaying);
 

@@ -216,4 +216,25 @@ TEST_F(EvaluationTest, TheTutorialWipesAFullBoardAndShowsItAgainWithoutEndingThe
     for (auto& ref : board().elementsList) EXPECT_EQ(ref->parts().emptyBackgroundImage->fillAmount, 1);
 }
 
+TEST_F(EvaluationTest, AfterALostGameEveryCellReturnsToItsSize) {
+    SetPipeline({{8, CardType::STANDARD}, {6, CardType::STANDARD}});
+    FillAllButTheLastCell();
+    Put(2, 2, 9);  // the top card, four waves from the far corner
+    Refresh();
+    const Vector2 background = Cell(1, 1)->parts().background->rectSize();
+    TapCell(4, 4);
+    ASSERT_TRUE(RunUntil(GameState::PRE_GAME_OVER));
+    // 0.2 s, five waves 0.15 s apart and the last wave's own beat, the 0.5 s enlargement.
+    int frames = 0;
+    for (; frames < 600 && State() != GameState::GAME_OVER; ++frames) platform.StepFrame();
+    EXPECT_NEAR(frames / 60.0, 0.2 + 6 * 0.15 + 0.5, 2.0 / 60);
+
+    // The next game empties the grid, and every cell is a card again.
+    RunToEnd(board().StartRoutine(board().PopulateBoard()));
+    for (auto& ref : board().elementsList) {
+        EXPECT_EQ(ref->gameObject()->rectSize(), board().cardSize);
+        EXPECT_EQ(ref->parts().background->rectSize(), background) << ref->GetData()->ToString();
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // clamping at the line's ends, the dropped card, the pool and the heavy lock.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,36 @@ TEST_F(SlideTest, ASecondFingerCannotMoveOrEndTheRunningSlide) {
     EXPECT_EQ(Line(3, false), (std::vector<int>{3, 4, 5, 6}));
     EXPECT_EQ(GameModel::gameSession()->slidesUsed, 1);
     ExpectBoardAtRest();
+}
+
+TEST_F(SlideTest, WhileALineSlidesTheBoardListsEachOfItsCellsOnce) {
+    // What a save taken at that moment holds: the board, never a wrap-around copy too.
+    Put(1, 2, 5);
+    Put(2, 2, 6);
+    Put(3, 2, 7);
+    Refresh();
+    auto expectEachCellOnce = [&](const char* when) {
+        std::set<std::pair<float, float>> positions;
+        const CardList cards = board().GetBoardDataList();
+        EXPECT_EQ(cards.size(), 16u) << when;
+        for (const auto& card : cards) EXPECT_TRUE(positions.insert({card->x, card->y}).second) << when;
+        EXPECT_EQ(board().GetFilledCardsList().size(), 3u) << when;
+    };
+    const Vector2 from = ScreenPoint(2, 2);
+    platform.Press(from);
+    platform.StepFrames(4);
+    for (int i = 1; i <= 6; ++i) {
+        platform.Move(from + Vector2{board().cardSize.x * 0.2f * float(i), 0});
+        platform.StepFrame();
+    }
+    ASSERT_TRUE(board().isSliding);
+    expectEachCellOnce("held");
+    platform.Release(from + Vector2{board().cardSize.x * 1.2f, 0});
+    platform.StepSeconds(0.2);  // glided into place, not yet cleaned up
+    ASSERT_TRUE(board().isSliding);
+    expectEachCellOnce("settling");
+    platform.StepSeconds(1);
+    EXPECT_EQ(Line(2, false), (std::vector<int>{0, 5, 6, 7}));
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "cards/BlockedSidesGroupController.h"
 #include "cards/CardResourcesController.h"
 #include "engine/Audio.h"
+#include "engine/Random.h"
 #include "persistence/Preferences.h"
 #include "tests/support/GameSceneFixture.h"
 
@@ -204,6 +206,26 @@ TEST_F(CardPresentationTest, ARefusedSlideShakesTheHeavyCardWithItsDenySound) {
     EXPECT_GT(Cell(1, 2)->gameObject()->localScale.x, 1);
     platform.StepSeconds(0.45);
     EXPECT_FLOAT_EQ(Cell(1, 2)->gameObject()->localScale.x, 1);
+}
+
+TEST_F(CardPresentationTest, EveryLinkedCardOfADealShowsItsRing) {
+    // The last cards of a deal are still filling in when the deal's
+    // evaluation links them.
+    int linked = 0;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        ASSERT_TRUE(Rebuild({}));
+        StartPlaying();
+        engine::Random::InitState(seed);
+        RunToEnd(board().StartRoutine(board().FillInitialLoad()));
+        platform.StepSeconds(0.5);
+        const std::string ring = CardResourcesController::GetInstance()->GetDefaultGraphics()->active;
+        for (auto& ref : board().elementsList) {
+            if (ref->GetState() != CardElementState::ACTIVE || ref->GetData()->type() != CardType::STANDARD) continue;
+            ++linked;
+            EXPECT_EQ(ref->parts().backgroundImage->sprite, ring) << "seed " << seed << ": " << ref->GetData()->ToString();
+        }
+    }
+    EXPECT_GT(linked, 0);
 }
 
 }  // namespace

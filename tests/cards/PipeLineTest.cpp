@@ -7,6 +7,7 @@
 #include "cards/CardGenerationModel.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
+#include "core/InputHold.h"
 #include "engine/Random.h"
 #include "flow/GameModel.h"
 #include "tests/support/GameSceneFixture.h"
@@ -227,6 +228,88 @@ TEST_F(PipeLineTest, AskingForTheCurrentCardTwiceWhileCreatingMakesOnlyTwoCards)
     EXPECT_EQ(Pipe::GetDataList()->size(), 2u);
     EXPECT_EQ(Pipe::elementsList.size(), 2u);
     EXPECT_EQ(scene->pipelineHolder->childCount(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+class PipeLineRevealTest : public PipeLineTest {
+protected:
+    void SetUp() override {
+        PipeLineTest::SetUp();
+        pipeline().hooks.isCardTypeRevealed = [](CardType) { return false; };
+        pipeline().hooks.setCardTypeRevealed = [](CardType) {};
+        pipeline().hooks.showCardTypeDialog = [this](std::shared_ptr<CardData>) { ++dialogs; };
+        Pipe::LoadSavedData(Cards({{3, CardType::STANDARD}, {4, CardType::OBSTACLE}, {5, CardType::STANDARD}}));
+        platform.StepSeconds(0.2);
+        GameStateManager::ChangeState(GameState::PLAYING);
+    }
+    int dialogs = 0;
+};
+
+// The explanation of a new special card pauses the game: it must never cut
+// into a move under way, and never open once the game has ended.
+TEST_F(PipeLineRevealTest, ANewSpecialCardIsExplainedOnceTheBoardIsQuietAndOnlyWhileTheGameGoesOn) {
+    ASSERT_NE(Pipe::GrabCurrentBlockData(false), nullptr);
+    platform.StepSeconds(0.5);
+    {
+        // A slide begins just before the obstacle reaches the front.
+        InputHold::Token slide = InputHold::Acquire();
+        GameStateManager::ChangeState(GameState::SLIDING);
+        platform.StepSeconds(0.6);
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(GameStateManager::currentState(), GameState::SLIDING);
+        GameStateManager::ChangeState(GameState::PLAYING);
+        platform.StepSeconds(0.2);
+        EXPECT_EQ(dialogs, 0) << "a move still holds the board";
+    }
+    platform.StepFrames(2);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(GameStateManager::currentState(), GameState::PAUSE);
+}
+
+TEST_F(PipeLineRevealTest, NoExplanationOpensOverAnEndedGame) {
+    ASSERT_NE(Pipe::GrabCurrentBlockData(false), nullptr);
+    platform.StepSeconds(0.3);
+    GameStateManager::ChangeState(GameState::PRE_GAME_OVER);
+    platform.StepSeconds(1);
+    GameStateManager::ChangeState(GameState::GAME_OVER);
+    platform.StepSeconds(1);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(GameStateManager::currentState(), GameState::GAME_OVER);
+}
+
+TEST_F(PipeLineTest, TheCardAFillTookIsNeverHandedOutAgain) {
+    Pipe::LoadSavedData(Cards({{3, CardType::STANDARD}, {4, CardType::STANDARD}, {5, CardType::STANDARD}}));
+    Pipe::shouldCreateRandomCards = false;
+    platform.StepSeconds(0.2);
+    auto first = Pipe::GrabCurrentBlockData(false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->level, 3);
+    // In the moment before the queue moves up, the same card is not taken twice.
+    EXPECT_EQ(Pipe::GrabCurrentBlockData(false), nullptr);
+    EXPECT_EQ(CountLogs(engine::LogLevel::Error, "taken twice"), 1);
+    platform.StepSeconds(0.3);
+    auto second = Pipe::GrabCurrentBlockData(false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->level, 4);
+    platform.StepSeconds(0.8);
+    EXPECT_EQ(Levels(), (std::vector<int>{5}));
+}
+
+TEST_F(PipeLineTest, ANewGameAfterALongerQueueHasTwoCardsAgain) {
+    // The tutorial's fixed queue is longer than a game's.
+    Pipe::LoadSavedData(Cards({{1, CardType::STANDARD}, {2, CardType::STANDARD}, {3, CardType::STANDARD},
+                               {4, CardType::STANDARD}, {5, CardType::STANDARD}, {6, CardType::STANDARD}}));
+    platform.StepSeconds(0.5);
+    ASSERT_EQ(Pipe::GetDataList()->size(), 6u);
+    CreateAndWait();
+    EXPECT_EQ(Pipe::GetDataList()->size(), 2u);
+    EXPECT_EQ(Pipe::elementsList.size(), 2u);
+    platform.StepFrames(2);
+    EXPECT_EQ(scene->pipelineHolder->childCount(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(Pipe::elementsList[i]->GetData()->level, Pipe::GetDataList()->at(i)->level);
 }
 
 }  // namespace
