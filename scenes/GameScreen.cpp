@@ -123,7 +123,9 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     screen.manager = flow->AddComponent<GameManager>();
     WireFlow(screen);
     GameManager* manager = screen.manager;
-    flow->AddComponent<KeyboardShortcutsController>()->onBack = [manager] { manager->PauseButtonHandler(); };
+    flow->AddComponent<KeyboardShortcutsController>()->Wire(
+        [manager] { manager->PauseButtonHandler(); },
+        {{DialogId::CardTypeDialog, buttons::CLOSE}, {DialogId::PauseDialog, buttons::RESUME}});
     flow->SetActive(true);
     return screen;
 }

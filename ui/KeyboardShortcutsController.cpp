@@ -1,14 +1,38 @@
 #include "ui/KeyboardShortcutsController.h"
 
 #include "engine/Keyboard.h"
+#include "engine/UI.h"
+#include "ui/DialogController.h"
 #include "ui/DialogInputGuard.h"
+#include "ui/DialogsManager.h"
 
 namespace game {
+namespace {
+
+engine::Button* NamedButton(engine::SceneObject* o, const std::string& name) {
+    if (o->name() == name)
+        if (auto* button = o->GetComponent<engine::Button>()) return button;
+    for (auto& child : o->children())
+        if (auto* found = NamedButton(child.get(), name)) return found;
+    return nullptr;
+}
+
+}  // namespace
 
 void KeyboardShortcutsController::Update() {
-    if (!engine::Keyboard::GetKeyDown(engine::Key::Escape) || !onBack) return;
-    // Like a press on the button: not while a dialog moves, not twice a frame.
-    if (DialogInputGuard::Accept(gameObject())) onBack();
+    if (!engine::Keyboard::GetKeyDown(engine::Key::Escape)) return;
+    for (auto& [id, name] : closeButtons) {
+        DialogController* dialog = DialogsManager::GetDialog(id);
+        if (!dialog || dialog->status != DialogStatus::Visible) continue;
+        // The button's own click, behind its own guard: a key refused or taken
+        // exactly as a finger on that button would be (not while the dialog
+        // moves, not twice a frame).
+        engine::Button* button = NamedButton(dialog->gameObject(), name);
+        if (button && button->interactable && button->gameObject()->activeInHierarchy()) button->onClick.Invoke();
+        return;
+    }
+    // Like a press on the pause button: not while a dialog moves, not twice a frame.
+    if (onBack && DialogInputGuard::Accept(gameObject())) onBack();
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "persistence/Preferences.h"
 #include "persistence/StorageManager.h"
 #include "tests/support/GameScreenFixture.h"
+#include "ui/CardTypeDialogController.h"
 #include "ui/DialogsManager.h"
 #include "ui/GameOverClassicDialogController.h"
 #include "ui/MenuDialogController.h"
@@ -132,17 +133,66 @@ TEST_F(GameScreenTest, ThePauseButtonAfterAGameOverOpensTheMenu) {
 
 namespace {
 
-class EscapeKeyTest : public testsupport::GameScreenFixture {};
+class EscapeKeyTest : public testsupport::GameScreenFixture {
+protected:
+    void StartClassicGame() {
+        game::TutorialModel::SetTutorialStarted(true);
+        screen = game::GameScreen::Build();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 1));
+        TapButton(game::buttons::PLAY);
+        ASSERT_TRUE(RunUntilState(game::GameState::PLAYING, 10));
+    }
+    static bool Settled(const game::DialogController* d) {
+        return d->status == game::DialogStatus::Visible && !d->IsAnimating();
+    }
+    static bool Gone(const game::DialogController* d) { return d->status == game::DialogStatus::Hidden; }
+};
 
-TEST_F(EscapeKeyTest, EscapeWorksThePauseButton) {
+TEST_F(EscapeKeyTest, EscapePausesAndASecondEscapeResumes) {
+    StartClassicGame();
+    platform.PressKey(engine::Key::Escape);
+    EXPECT_EQ(State(), game::GameState::PAUSE);
+    // Still popping in: refused, as a tap on its resume button would be.
+    platform.PressKey(engine::Key::Escape);
+    EXPECT_EQ(State(), game::GameState::PAUSE);
+    EXPECT_EQ(screen->pause->status, game::DialogStatus::Visible);
+
+    ASSERT_TRUE(RunUntil([&] { return Settled(screen->pause); }, 1));
+    platform.PressKey(engine::Key::Escape);
+    EXPECT_EQ(State(), game::GameState::PLAYING);
+    EXPECT_TRUE(RunUntil([&] { return Gone(screen->pause); }, 1)) << "the pause dialog closes";
+    EXPECT_EQ(State(), game::GameState::PLAYING);
+}
+
+TEST_F(EscapeKeyTest, EscapeClosesTheCardExplanation) {
+    StartClassicGame();
+    // What the pipeline does when a card of a new type comes up.
+    screen->scene.pipeline->ShowCardDescriptionDialog();
+    ASSERT_TRUE(RunUntil([&] { return Settled(screen->cardType); }, 1));
+    ASSERT_EQ(State(), game::GameState::PAUSE);
+    platform.PressKey(engine::Key::Escape);
+    EXPECT_TRUE(RunUntil([&] { return Gone(screen->cardType); }, 1));
+    EXPECT_EQ(State(), game::GameState::PLAYING);
+    EXPECT_TRUE(Gone(screen->pause)) << "the key closed the explanation and did nothing else";
+}
+
+TEST_F(EscapeKeyTest, OnTheMenuEscapeDoesNothingAndAfterAGameOverItOpensTheMenu) {
     game::TutorialModel::SetTutorialStarted(true);
     screen = game::GameScreen::Build();
     ASSERT_TRUE(screen);
-    platform.StepSeconds(0.5);
-    screen->manager->StartFromMenu();
-    ASSERT_TRUE(RunUntilState(game::GameState::PLAYING, 10));
+    ASSERT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 1));
     platform.PressKey(engine::Key::Escape);
-    EXPECT_EQ(State(), game::GameState::PAUSE);
+    Wait(0.5);
+    EXPECT_TRUE(Settled(screen->menu));
+    EXPECT_EQ(State(), game::GameState::INITIALIZED);
+
+    TapButton(game::buttons::PLAY);
+    ASSERT_TRUE(RunUntilState(game::GameState::PLAYING, 10));
+    ASSERT_TRUE(PlayUntil([] { return State() == game::GameState::GAME_OVER; }, 3000));
+    Wait(0.5);
+    platform.PressKey(engine::Key::Escape);
+    EXPECT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 1));
 }
 
 }  // namespace
