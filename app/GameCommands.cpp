@@ -211,7 +211,8 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
         game::MenuDialogController* menu = s->menu;
         if (menu->status != game::DialogStatus::Visible)
             throw ScriptError("play: the menu is not on screen (state " +
-                              game::ToString(game::GameStateManager::currentState()) + ")");
+                              game::ToString(game::GameStateManager::currentState()) + " in a " +
+                              game::ToString(game::GameModel::gameModeData()->mode()) + " game)");
         TapButton(*p, ButtonOf(menu, game::buttons::PLAY), "play");
         if (menu->status == game::DialogStatus::Visible && !menu->IsAnimating())
             throw ScriptError("play: the menu's play button did not take the press");

@@ -27,7 +27,7 @@ class GameCommandsTest : public testsupport::EngineTest {
 protected:
     // A fresh start of the program on the same data folder: a fresh process
     // state, as separate runs of the program are.
-    void Launch() {
+    void Launch(bool tutorialStarted = true) {
         runner.reset();
         screen.reset();
         engine::World::Get().Clear();
@@ -35,7 +35,7 @@ protected:
         engine::DataFolder::SetOverride(dataDir + "/run");
         game::RegisterShippedResources();
         engine::Random::InitState(7);
-        game::TutorialModel::SetTutorialStarted(true);
+        if (tutorialStarted) game::TutorialModel::SetTutorialStarted(true);
         screen = game::GameScreen::Build();
         ASSERT_TRUE(screen);
         runner.emplace(platform);
@@ -145,6 +145,14 @@ TEST_F(GameCommandsTest, PlayOnTheFirstFrameResumesTheSavedGame) {
     EXPECT_EQ(screen->menu->status, game::DialogStatus::Hidden);
 }
 
+TEST_F(GameCommandsTest, PlayOnAFirstStartWaitsForTheTutorialAndSaysThereIsNoMenu) {
+    Launch(false);
+    EXPECT_EQ(Run("play\n"), 2);
+    EXPECT_NE(errors.find("play: the menu is not on screen"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("in a TUTORIAL game"), std::string::npos) << errors;
+    EXPECT_EQ(Dump().GetString("mode"), "TUTORIAL") << "no classic game was started under the tutorial";
+}
+
 TEST_F(GameCommandsTest, FlowCommandsPressTheirButtonsOrSayWhyTheyCannot) {
     Launch();
     ASSERT_EQ(Run("play\nwait 4\npause\nwait 1\n"), 0) << errors;
@@ -158,7 +166,7 @@ TEST_F(GameCommandsTest, FlowCommandsPressTheirButtonsOrSayWhyTheyCannot) {
         const char* script;
         const char* says;
     } cases[] = {
-        {"play\n", "script line 1: play: the menu is not on screen (state PLAYING)\n"},
+        {"play\n", "script line 1: play: the menu is not on screen (state PLAYING in a CLASSIC game)\n"},
         {"resume\n", "script line 1: resume: neither the pause dialog nor a card explanation is on screen\n"},
         {"restart\n", "script line 1: restart: neither the pause dialog nor the game-over panel is on screen\n"},
     };
