@@ -43,9 +43,9 @@ void PrintHelp() {
         "  --frames N           with --headless and no script: frames to run (default 60)\n"
         "  --screenshot FILE    with --headless: write the screen as a PNG at the end\n"
         "  --seed N             seed the random source (same seed and script, same game)\n"
-        "  --data-dir DIR       keep the saved game and settings in DIR\n"
-        "  --demo               show the renderer's demo screen instead of the game\n"
-        "  --colors-json        print the colour list (the shipped one, or --resources DIR's) as indented JSON\n"
+        "  --data-dir DIR       keep the saved game and settings in DIR (one game at a time)\n"
+        "  --demo               show the renderer's demo screen instead of the game (no --script)\n"
+        "  --colors-json        alone (or with --resources): print the colour list as indented JSON\n"
         "  --resources DIR      read text resources from DIR before the built-in ones\n"
         "  --version            print the version\n"
         "  --help               this text\n",
@@ -61,14 +61,14 @@ std::function<bool(const std::string&)> ScreenshotWriter() {
 }
 
 void PrintScriptHelp(platform::HeadlessPlatform& platform) {
-    auto screen = game::GameScreen::Build();
-    if (!screen) return;
+    // The commands only name the screen; none runs here, so an unbuilt one
+    // serves, and help never reads the data folder (another game may hold it).
+    game::GameScreen screen;
     app::ScriptRunner runner(platform);
-    app::AddGameCommands(runner, platform, *screen, ScreenshotWriter());
+    app::AddGameCommands(runner, platform, screen, ScreenshotWriter());
     std::printf("\nscript commands (one a line, '#' starts a comment; X Y are reference units\n"
                 "of the 1080 x 1920 layout from the top-left corner; COLUMN ROW count from 1):\n%s",
                 runner.Help().c_str());
-    engine::World::Get().Clear();
 }
 
 // Builds what the screen shows: the game, or the renderer's demo.

@@ -115,13 +115,17 @@ TEST_F(CommandLineTest, AMistakenLineIsAUsageErrorAndRunsNothing) {
     EXPECT_FALSE(std::filesystem::exists(dataDir + "/xdg")) << "nor fall back to the default one";
 }
 
-TEST_F(CommandLineTest, TheWholeRangeOfNumbersIsAccepted) {
+TEST_F(CommandLineTest, GoodLinesRunAndHelpLeavesTheDataFolderAlone) {
     const std::string d = " --data-dir " + dataDir + "/data";
     for (const std::string& args : {"--headless --frames 0 --seed 18446744073709551615" + d,
                                     "--headless --frames 1 --seed 0" + d}) {
         Result r = RunBinary(dataDir, args);
         EXPECT_EQ(r.status, 0) << args << ": " << r.err;
     }
+    Result help = RunBinary(dataDir, "--help");
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("  tap-cell COLUMN ROW\n"), std::string::npos) << help.out;
+    EXPECT_FALSE(std::filesystem::exists(dataDir + "/xdg")) << "help reads no saved game";
 }
 
 TEST_F(CommandLineTest, TheColourListIsWrittenAsJson) {
