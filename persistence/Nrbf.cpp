@@ -197,7 +197,7 @@ public:
 
 private:
     struct Frame {
-        std::int32_t id;
+        Object* object;  // map nodes stay put, so no look-up per member
         const ClassMeta* meta = nullptr;  // classes
         std::size_t next = 0;             // member index, or element index for arrays
         std::int64_t length = 0;          // arrays
@@ -208,7 +208,7 @@ private:
     // Reads the next member or element of the innermost open container.
     void Step() {
         Frame& f = stack_.back();
-        const std::int32_t id = f.id;
+        Object& object = *f.object;
         if (f.meta) {
             if (f.next >= f.meta->memberNames.size()) {
                 stack_.pop_back();
@@ -221,7 +221,7 @@ private:
                 v = ReadPrimitive(r_, meta->types[i].primitive);
             else
                 v = ReadRecordValue(static_cast<RecordType>(r_.U8()));
-            graph_.objects[id].members.emplace_back(meta->memberNames[i], std::move(v));
+            object.members.emplace_back(meta->memberNames[i], std::move(v));
             return;
         }
         const auto index = static_cast<std::int64_t>(f.next);
@@ -232,7 +232,7 @@ private:
         if (f.primitiveElements) {
             f.next++;
             Value v = ReadPrimitive(r_, f.elementType);
-            graph_.objects[id].elements.emplace(index, std::move(v));
+            object.elements.emplace_hint(object.elements.end(), index, std::move(v));
             return;
         }
         auto type = static_cast<RecordType>(r_.U8());
@@ -244,23 +244,29 @@ private:
         }
         f.next++;
         Value v = ReadRecordValue(type);
-        if (!std::holds_alternative<Null>(v)) graph_.objects[id].elements.emplace(index, std::move(v));
+        if (!std::holds_alternative<Null>(v)) object.elements.emplace_hint(object.elements.end(), index, std::move(v));
     }
 
-    std::int32_t NewObject(Object::Kind kind) {
+    struct NewRecord {
+        std::int32_t id;
+        Object& object;
+    };
+    NewRecord NewObject(Object::Kind kind) {
         std::int32_t id = r_.I32();
-        if (id == 0 || graph_.objects.count(id)) throw DecodeError("object id " + std::to_string(id) + " is used twice or is zero");
-        graph_.objects[id].kind = kind;
-        return id;
+        auto [it, added] = id == 0 ? std::pair{graph_.objects.end(), false} : graph_.objects.try_emplace(id);
+        if (!added) throw DecodeError("object id " + std::to_string(id) + " is used twice or is zero");
+        it->second.kind = kind;
+        return {id, it->second};
     }
 
-    void ReadClassInfo(ClassMeta& meta, std::int32_t& id) {
-        id = NewObject(Object::Kind::Class);
+    NewRecord ReadClassInfo(ClassMeta& meta) {
+        NewRecord record = NewObject(Object::Kind::Class);
         meta.name = graph_.names.emplace_back(r_.String());
         std::int32_t count = r_.I32();
         if (count < 0 || static_cast<std::size_t>(count) > r_.remaining()) throw DecodeError("member count is out of range");
         meta.memberNames.reserve(static_cast<std::size_t>(count));
         for (std::int32_t i = 0; i < count; ++i) meta.memberNames.push_back(graph_.names.emplace_back(r_.String()));
+        return record;
     }
 
     void ReadMemberTypes(ClassMeta& meta) {
@@ -289,10 +295,10 @@ private:
         }
     }
 
-    Value StartClass(const ClassMeta* meta, std::int32_t id) {
-        graph_.objects[id].className = meta->name;
-        stack_.push_back(Frame{id, meta});
-        return Ref{id};
+    Value StartClass(const ClassMeta* meta, NewRecord record) {
+        record.object.className = meta->name;
+        stack_.push_back(Frame{&record.object, meta});
+        return Ref{record.id};
     }
 
     void ReadLibrary() {
@@ -301,22 +307,21 @@ private:
         if (!libraries_.insert(id).second) throw DecodeError("library id used twice");
     }
 
-    Value StartArray(std::int32_t id, std::int64_t length, bool primitive, PrimitiveType type) {
-        Object& o = graph_.objects[id];
-        o.length = length;
+    Value StartArray(NewRecord record, std::int64_t length, bool primitive, PrimitiveType type) {
+        record.object.length = length;
         if (primitive) {
             int size = FixedSize(type);
             std::uint64_t need = static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(size ? size : 1);
             if (need > r_.remaining()) throw DecodeError("array is longer than the stream");
         }
         if (length > 0) {
-            Frame f{id};
+            Frame f{&record.object};
             f.length = length;
             f.primitiveElements = primitive;
             f.elementType = type;
             stack_.push_back(f);
         }
-        return Ref{id};
+        return Ref{record.id};
     }
 
     Value ReadRecordValue(RecordType type) {
@@ -331,35 +336,34 @@ private:
             case RecordType::MemberReference: return Ref{r_.I32()};
             case RecordType::MemberPrimitiveTyped: return ReadPrimitive(r_, ReadPrimitiveType(r_));
             case RecordType::BinaryObjectString: {
-                std::int32_t id = NewObject(Object::Kind::String);
-                graph_.objects[id].text = r_.String();
-                return Ref{id};
+                NewRecord record = NewObject(Object::Kind::String);
+                record.object.text = r_.String();
+                return Ref{record.id};
             }
             case RecordType::ClassWithId: {
-                std::int32_t id = NewObject(Object::Kind::Class);
+                NewRecord record = NewObject(Object::Kind::Class);
                 std::int32_t metaId = r_.I32();
                 auto it = metas_.find(metaId);
                 if (it == metas_.end()) throw DecodeError("class metadata " + std::to_string(metaId) + " not found");
-                return StartClass(&it->second, id);
+                return StartClass(&it->second, record);
             }
             case RecordType::SystemClassWithMembers:
             case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
             case RecordType::ClassWithMembersAndTypes: {
                 ClassMeta meta;
-                std::int32_t id;
-                ReadClassInfo(meta, id);
+                NewRecord record = ReadClassInfo(meta);
                 if (type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes)
                     ReadMemberTypes(meta);
                 if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
                     std::int32_t library = r_.I32();
                     if (!libraries_.count(library)) throw DecodeError("library " + std::to_string(library) + " not found");
                 }
-                auto& stored = metas_[id] = std::move(meta);
-                return StartClass(&stored, id);
+                auto& stored = metas_[record.id] = std::move(meta);
+                return StartClass(&stored, record);
             }
             case RecordType::BinaryArray: {
-                std::int32_t id = NewObject(Object::Kind::Array);
+                NewRecord record = NewObject(Object::Kind::Array);
                 std::uint8_t arrayType = r_.U8();
                 if (arrayType > 5) throw DecodeError("unknown array type");
                 std::int32_t rank = r_.I32();
@@ -384,21 +388,21 @@ private:
                 }
                 bool primitive = t.binary == BinaryType::Primitive;
                 if (primitive && t.primitive == PrimitiveType::String) primitive = false;
-                return StartArray(id, total, primitive, t.primitive);
+                return StartArray(record, total, primitive, t.primitive);
             }
             case RecordType::ArraySinglePrimitive: {
-                std::int32_t id = NewObject(Object::Kind::Array);
+                NewRecord record = NewObject(Object::Kind::Array);
                 std::int32_t length = r_.I32();
                 if (length < 0) throw DecodeError("negative array length");
                 PrimitiveType t = ReadPrimitiveType(r_);
-                return StartArray(id, length, t != PrimitiveType::String, t);
+                return StartArray(record, length, t != PrimitiveType::String, t);
             }
             case RecordType::ArraySingleObject:
             case RecordType::ArraySingleString: {
-                std::int32_t id = NewObject(Object::Kind::Array);
+                NewRecord record = NewObject(Object::Kind::Array);
                 std::int32_t length = r_.I32();
                 if (length < 0) throw DecodeError("negative array length");
-                return StartArray(id, length, false, PrimitiveType::Null);
+                return StartArray(record, length, false, PrimitiveType::Null);
             }
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple:

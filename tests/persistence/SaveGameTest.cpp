@@ -7,6 +7,7 @@
 
 #include "engine/DataFolder.h"
 #include "flow/GameModel.h"
+#include "fuzz/SaveRestore.h"
 #include "persistence/Nrbf.h"
 #include "persistence/SaveGameCodec.h"
 #include "persistence/StorageManager.h"
@@ -351,19 +352,18 @@ TEST_F(SaveGameTest, AnInterruptedSaveKeepsThePreviousGame) {
 
 namespace {
 
-// Inputs kept from fuzzing runs of the reader: each must be survived.
+// Inputs kept from fuzzing runs of the reader: each must be survived the
+// whole way the fuzz target takes it, restore on a board included.
 TEST_F(SaveGameTest, FuzzFoundInputsAreSurvived) {
     namespace fs = std::filesystem;
     int replayed = 0;
     for (auto& entry : fs::directory_iterator(std::string(DYEWORKS_SOURCE_DIR) + "/tests/persistence/regressions")) {
         std::string bytes;
         ASSERT_TRUE(engine::DataFolder::ReadFile(entry.path().string(), bytes));
-        std::string error;
-        auto result = DecodePlayerData(bytes, error);
-        if (result) {
-            EXPECT_FALSE(EncodePlayerData(*result).empty()) << entry.path();
-        } else {
-            EXPECT_FALSE(error.empty()) << entry.path();
+        savefuzz::ReadResult read = savefuzz::Read(bytes);
+        EXPECT_EQ(read.failure, "") << entry.path();
+        if (read.valid) {
+            EXPECT_EQ(savefuzz::Restore(read.valid, platform), "") << entry.path();
         }
         ++replayed;
     }
