@@ -40,8 +40,6 @@ void StorageManager::SetBoardSize(int rows, int columns) {
     g_boardSize = {rows, columns};
 }
 
-BoardSize StorageManager::GetBoardSize() { return g_boardSize; }
-
 std::shared_ptr<PlayerData> StorageManager::ReadPlayerData() {
     const std::string path = GetFullPath();
     std::string bytes, error;

@@ -27,7 +27,6 @@ public:
     // The board a stored game must fit (4 x 4 until the game screen says
     // otherwise). Sizes below 1 or above 1000 cells a side are ignored.
     static void SetBoardSize(int rows, int columns);
-    static BoardSize GetBoardSize();
     // A fresh read of the file; never null: a missing, unreadable or invalid
     // file gives fresh player data, with a warning. A file that exists but
     // cannot be used is moved aside first, so no save can replace it.
