@@ -160,6 +160,9 @@ public:
     bool HasEmptyCard() const;
     int GetAverageLevelDistinct() const;
     bool IsInBoard(const CardData& card) const;
+    // A cell that holds one of the board's cards right now: not a wrap-around
+    // copy of a card that is still on the board.
+    bool IsBoardCell(const CardElementController& cell) const;
 
     void RefreshCardsUI();
     void OnPointerUp(CardElementController* originController);
@@ -186,9 +189,7 @@ private:
     bool slideSnapped_ = false;
     // A slide holds input from its start to its drop.
     InputHold::Token slideHold_;
-    // A cell that holds one of the board's cards right now: not a wrap-around
-    // copy of a card that is still on the board.
-    bool IsBoardCell(const CardElementController& cell) const;
+
     engine::RoutineHandle endSequence_;
     engine::RoutineHandle tutorialSequence_;
     CardElementController* Instantiate(engine::SceneObject* parent);

@@ -16,6 +16,7 @@
 #include "persistence/StorageManager.h"
 #include "tutorial/TutorialTextController.h"
 #include "ui/CardTypeDialogController.h"
+#include "ui/DialogsManager.h"
 #include "ui/TopColorTextController.h"
 
 namespace game {
@@ -34,6 +35,13 @@ const std::array<std::string, TutorialManager::STEPS> TutorialManager::stepsMess
 
 namespace {
 const bool kReset = engine::Statics::Register([] { TutorialManager::instance = nullptr; });
+
+// A step hands the board back when its text is in, unless a dialog the
+// player opened meanwhile (the pause, an explanation) holds the game: its
+// close hands the board back instead.
+void BackToPlay() {
+    if (!DialogsManager::IsAnyDialogShown()) GameStateManager::ChangeState(GameState::PLAYING);
+}
 
 constexpr float PIPELINE_LOAD_WAIT = 0.8f;
 constexpr float FIRST_FILL_WAIT = 0.4f;
@@ -140,7 +148,7 @@ engine::Routine TutorialManager::StepRoutine(int step) {
     // The instruction swells in on its own; the board opens while it settles.
     if (auto* text = tutorialText.get()) text->ChangeText(stepsMessages[step - 1]);
     co_await Wait(STEP_PLAY_DELAY);
-    GameStateManager::ChangeState(GameState::PLAYING);
+    BackToPlay();
 }
 
 engine::Routine TutorialManager::FirstStep() {
@@ -157,7 +165,7 @@ engine::Routine TutorialManager::FirstStep() {
     co_await Wait(FIRST_FILL_WAIT);
     if (auto* text = tutorialText.get()) text->SetText(stepsMessages[0]);
     co_await Wait(STEP_PLAY_DELAY);
-    GameStateManager::ChangeState(GameState::PLAYING);
+    BackToPlay();
 }
 
 engine::Routine TutorialManager::LastStep() {
@@ -176,7 +184,7 @@ engine::Routine TutorialManager::LastStep() {
     GameModel::UpdateSession(false);
     ActionManager::OnGameStarted();
     StorageManager::SaveGame();
-    GameStateManager::ChangeState(GameState::PLAYING);
+    BackToPlay();
 }
 
 }  // namespace game

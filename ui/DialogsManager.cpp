@@ -85,6 +85,12 @@ bool DialogsManager::IsAnyDialogAnimating() {
                        [](const auto& entry) { return entry.second && entry.second->IsAnimating(); });
 }
 
+bool DialogsManager::IsAnyDialogShown() {
+    return std::any_of(dialogsDictionary.begin(), dialogsDictionary.end(), [](const auto& entry) {
+        return entry.second && entry.second->status == DialogStatus::Visible;
+    });
+}
+
 engine::Vector2 DialogsManager::CanvasSize(const DialogController* near) {
     if (!mainCanvas && near) mainCanvas = CanvasUtils::GetCanvas(near->gameObject());
     const engine::CanvasScaler* scaler = mainCanvas ? mainCanvas->GetComponent<engine::CanvasScaler>() : nullptr;

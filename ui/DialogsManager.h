@@ -46,6 +46,8 @@ public:
     static DialogController* GetDialog(DialogId dialogId);
     // True while any registered dialog pops in or slides out.
     static bool IsAnyDialogAnimating();
+    // True while any registered dialog is shown (popping in or standing).
+    static bool IsAnyDialogShown();
     // (W, H): H is the reference height of the main canvas's scaler, W is H
     // times the camera's aspect. `near` finds the canvas when none is known yet.
     static engine::Vector2 CanvasSize(const DialogController* near);

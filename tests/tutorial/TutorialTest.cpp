@@ -8,6 +8,7 @@
 #include "flow/GameModes.h"
 #include "persistence/Preferences.h"
 #include "persistence/StorageManager.h"
+#include "scenes/ScreenParts.h"
 #include "tests/support/GameScreenFixture.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialTextController.h"
@@ -140,6 +141,24 @@ TEST_F(TutorialTest, StepsTwoToSixHoldTheBoardHalfASecondNotForTheTextsSwell) {
         EXPECT_EQ(text->localScale, (engine::Vector3{1, 1, 1}));
         EXPECT_EQ(Step(), step);
     }
+}
+
+TEST_F(TutorialTest, AStepLeavesTheGamePausedWhileADialogThePlayerOpenedIsShown) {
+    Launch();
+    ASSERT_TRUE(ReachStep(1));
+    Wait(0.5);
+    Session()->slidesUsed = 0;
+    Tutorial()->ChangeStep(2);
+    // The player resumes from a pause and opens a card's explanation before
+    // the step's text is in.
+    Wait(0.1);
+    GameStateManager::ChangeState(GameState::PLAYING);
+    platform.Tap(PipeLineController::elementsList.front()->gameObject()->position().xy());
+    ASSERT_EQ(State(), GameState::PAUSE);
+    Wait(1);
+    EXPECT_EQ(State(), GameState::PAUSE) << "the explanation is still open";
+    TapButton(buttons::CLOSE);
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING, 1));
 }
 
 TEST_F(TutorialTest, StepSixIsSkippedWhenTheLevelIsAlreadyEight) {
