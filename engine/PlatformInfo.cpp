@@ -50,7 +50,7 @@ std::string PlatformInfo::systemLanguage() {
 std::string PlatformInfo::deviceUniqueIdentifier() {
     std::string path = DataFolder::Path() + "/device-id";
     std::string id;
-    if (DataFolder::ReadFile(path, id) && id.size() == 32) return id;
+    if (DataFolder::ReadFileLimited(path, id, 64) == DataFolder::ReadStatus::Ok && id.size() == 32) return id;
     static const char* hex = "0123456789abcdef";
     id.clear();
     // Not the game's seeded stream: an id must not depend on the game's seed

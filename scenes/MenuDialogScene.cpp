@@ -32,15 +32,15 @@ engine::Image* DisabledEntry(const char* name, SceneObject* parent, const char* 
 }  // namespace
 
 MenuDialogController* BuildMenuDialog(SceneObject* dialogs) {
-    SceneObject* o = Cover("MenuDialog", dialogs);
-    o->SetActive(false);
-    SceneObject* background = Cover("Background", o);
-    AddImage(background, "", engine::Color::White(), true);  // catches taps meant for the board
-    FollowTheme(background, false);
-
-    auto* menu = o->AddComponent<MenuDialogController>();
+    // An opaque backdrop (it catches taps meant for the board) that stands
+    // from the first frame of the pop-in, while only the panel scales.
+    DialogFrame frame = MakeDialogFrame("MenuDialog", dialogs, 1.0f);
+    auto* menu = frame.root->AddComponent<MenuDialogController>();
     menu->dialogId = DialogId::MenuDialog;
     menu->parentWhenVisible = dialogs;
+    menu->backdrop = frame.backdrop;
+    menu->panel = frame.panel;
+    SceneObject* o = frame.panel;
 
     Label("Title", o, "Dyeworks", TITLE_SIZE, {0, 760}, {1000, 140}, true);
     Label("BestCaption", o, "Best colour", BODY_SIZE, {0, 610}, {800, 70});
@@ -87,7 +87,7 @@ MenuDialogController* BuildMenuDialog(SceneObject* dialogs) {
     FollowTheme(version, true, 0.5f);
     version->AddComponent<VersionTextController>();
 
-    o->SetActive(true);
+    frame.root->SetActive(true);
     return menu;
 }
 

@@ -31,7 +31,9 @@ TEST_F(ServicesTest, PreferencesSurviveAReopenedStore) {
     Prefs::DeleteKey("Color Theme");
     Prefs::Close();
     EXPECT_FALSE(Prefs::HasKey("Color Theme"));
-    EXPECT_FALSE(std::filesystem::exists(Prefs::FilePath() + ".tmp"));
+    // Every write went through a temporary file of its own and left none behind.
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Prefs::FilePath()).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST_F(ServicesTest, ADamagedPreferencesFileStartsEmptyAndKeepsWorking) {

@@ -151,7 +151,7 @@ TEST_F(GameDialogsTest, APoppingDialogDimsTheWholeScreenFromItsFirstFrame) {
     ASSERT_TRUE(RunUntilState(GameState::PLAYING));
     Wait(0.5);
     screen->cardType->SetData(std::make_shared<CardData>(1, 1, 4, CardType::OBSTACLE));
-    DialogController* dialogs[] = {screen->pause, screen->cardType};
+    DialogController* dialogs[] = {screen->menu, screen->pause, screen->cardType};
     for (DialogController* dialog : dialogs) {
         SCOPED_TRACE(ToString(dialog->dialogId));
         engine::SceneObject* backdrop = dialog->backdrop.get();
