@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, and only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window fuzz xvfb)
+# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window fuzz xvfb server)
 set -euo pipefail
 
 declare -A GROUPS_PKGS=(
   [build]="cmake g++ make pkg-config libcurl4-openssl-dev"
   [test]="libgtest-dev libgmock-dev"
-  [bench]="libbenchmark-dev"
+  [bench]="libbenchmark-dev wrk nginx"
   [xvfb]="xvfb xauth"
   [fuzz]="clang libclang-rt-14-dev python3"
+  [server]="libsqlite3-dev libpqxx-dev postgresql libcpp-httplib-dev nlohmann-json3-dev"
   [window]="libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
 )
 
