@@ -1,4 +1,4 @@
-#include "board/BoardRules.h"
+#include "core/BoardRules.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardRules.h"
+#include "core/BoardRules.h"
 #include "core/GameStateManager.h"
 #include "tests/support/GameSceneFixture.h"
 
