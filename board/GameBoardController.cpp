@@ -109,6 +109,7 @@ CardElementController* GameBoardController::Instantiate(engine::SceneObject* par
         return nullptr;
     }
     o->localScale = {1, 1, 1};
+    cell->cardBoard = this;
     cell->SetSize(cardSize);
     cell->SetEmptyBackgroundFill(0);
     return cell;
@@ -242,7 +243,7 @@ engine::Routine GameBoardController::FillInitialLoad() {
         used[static_cast<std::size_t>(index)] = true;
         ++filled;
     }
-    CheckBoard(true, true, true);
+    EvaluateAfterDeal();
     if (hooks.updateUI) hooks.updateUI(true, true);
     if (hooks.startGame) hooks.startGame();
 }
@@ -259,7 +260,7 @@ engine::Routine GameBoardController::LoadSavedBoard(std::shared_ptr<CardList> ca
         co_await engine::WaitForSeconds(FILL_DELAY);
     }
     if (hooks.startGame) hooks.startGame();
-    CheckBoard(false, false, true);
+    EvaluateAfterRestore();
 }
 
 // --- lookups -----------------------------------------------------------------------------
@@ -317,6 +318,17 @@ bool GameBoardController::IsBoardCell(const CardElementController& cell) const {
     // Until a released strip snaps, a wrap-around copy still carries the
     // position of the card it mirrors, which is on the board itself.
     return IsInBoard(*cell.GetData()) && (!cell.isExtraCard || slideSnapped_);
+}
+
+rules::Grid GameBoardController::BuildGrid() const {
+    rules::Grid grid(columns, rows);
+    for (auto& ref : elementsList) {
+        const CardElementController* cell = ref.get();
+        if (!cell || !IsBoardCell(*cell)) continue;
+        const CardData& card = *cell->GetData();
+        grid.at({static_cast<int>(card.x), static_cast<int>(card.y)}) = {card.level, card.type()};
+    }
+    return grid;
 }
 
 template <typename Pred>

@@ -52,7 +52,7 @@ struct BoardHooks {
     std::function<void(std::shared_ptr<CardData> card)> showCardTypeDialog;
 };
 
-class GameBoardController : public engine::Component {
+class GameBoardController : public engine::Component, public CardBoard {
 public:
     using Position = std::pair<float, float>;  // (x, y) as a map key
 
@@ -120,6 +120,17 @@ public:
     // Refreshes neighbours and states, tests the goal and game over, updates
     // and saves the session.
     void CheckBoard(bool saveBoard, bool initialLoad, bool checkForGameOver);
+    // The moments of a game that evaluate, each with its flags:
+    // the end of a fill from the pipeline (saved unless it is an initial load);
+    void EvaluateAfterFill(bool initialLoad) override { CheckBoard(!initialLoad, initialLoad, true); }
+    // a bomb's recolouring, twice before its fill ends: nothing saved, no end;
+    void EvaluateDuringBomb(bool initialLoad) override { CheckBoard(false, initialLoad, false); }
+    // the end of a chain erase, and a slide let go where it started;
+    void EvaluateAfterMove() override { CheckBoard(true, false, true); }
+    // the end of the first deal;
+    void EvaluateAfterDeal() { CheckBoard(true, true, true); }
+    // the end of a saved board's restore.
+    void EvaluateAfterRestore() { CheckBoard(false, false, true); }
     bool CheckGameGoalConditions();
     void CheckGameOverConditions();
     bool CheckIfBoardFullOfPassive() const;
@@ -160,6 +171,11 @@ public:
     bool HasEmptyCard() const;
     int GetAverageLevelDistinct() const;
     bool IsInBoard(const CardData& card) const;
+    // The board's cards as the rules see them (the cells that hold them now).
+    rules::Grid BuildGrid() const override;
+    CardElementController* CellAt(rules::Pos p) const override {
+        return GetCardElementFromPosition(static_cast<float>(p.x), static_cast<float>(p.y));
+    }
     // A cell that holds one of the board's cards right now: not a wrap-around
     // copy of a card that is still on the board.
     bool IsBoardCell(const CardElementController& cell) const;

@@ -113,31 +113,16 @@ void GameBoardController::CheckGameOverConditions() {
     endSequence_ = StartRoutine(GameOverSequence());
 }
 
-bool GameBoardController::CheckIfBoardFullOfPassive() const {
-    return std::all_of(elementsList.begin(), elementsList.end(), [](const auto& ref) {
-        return !ref || ref->GetState() == CardElementState::PASSIVE;
-    });
-}
+// The end-of-game questions ask the rules about the board's cards, not the
+// cells' looks.
+bool GameBoardController::CheckIfBoardFullOfPassive() const { return rules::IsFullOfPassive(BuildGrid()); }
 
-bool GameBoardController::CheckIfCanLevelUpCard() const {
-    return std::any_of(elementsList.begin(), elementsList.end(),
-                       [](const auto& ref) { return ref && ref->GetState() == CardElementState::ACTIVE; });
-}
+bool GameBoardController::CheckIfCanLevelUpCard() const { return rules::CanLevelUp(BuildGrid()); }
 
 bool GameBoardController::CheckIfCanPlaceBlockFromPipeline() const {
     auto current = PipeLineController::GetCopyOfCurrentCardData();
     if (!current) return false;
-    auto has = [&](auto pred) {
-        return std::any_of(elementsList.begin(), elementsList.end(), [&](const auto& ref) { return ref && pred(*ref); });
-    };
-    if (has([](const CardElementController& c) { return c.GetState() == CardElementState::EMPTY; })) return true;
-    // Exactly what a tap accepts: a special card of the current card's level
-    // and of another type takes the current card's place.
-    return has([&](const CardElementController& c) {
-        const CardData& card = *c.GetData();
-        return CardElementController::IsReplaceable(card.type()) && card.type() != current->type() &&
-               card.level == current->level;
-    });
+    return rules::CanPlace(BuildGrid(), rules::Card{current->level, current->type()});
 }
 
 void GameBoardController::FillCardOnRandomPosition() {
@@ -146,7 +131,7 @@ void GameBoardController::FillCardOnRandomPosition() {
         if (card->level == 0) empty.push_back(card);
     if (empty.empty()) {
         engine::Log::Warning("Random drop: no empty cell on the board");
-        CheckBoard(true, false, true);
+        EvaluateAfterMove();
         return;
     }
     const auto& pick = empty[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(empty.size())))];

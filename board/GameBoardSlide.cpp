@@ -251,7 +251,7 @@ engine::Routine GameBoardController::EndSlide() {
         ActionManager::OnSlideFinished();
         FillCardOnRandomPosition();
     } else {
-        CheckBoard(true, false, true);
+        EvaluateAfterMove();
     }
     slideData = nullptr;
     isSliding = false;

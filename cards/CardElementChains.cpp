@@ -3,7 +3,6 @@
 // erase of the rest of it.
 #include <algorithm>
 
-#include "board/GameBoardController.h"
 #include "cards/CardElementController.h"
 #include "cards/PipeLineController.h"
 #include "core/ActionManager.h"
@@ -20,9 +19,7 @@ constexpr float FILL_SETTLE = 0.3f;
 constexpr float BOMB_SETTLE = 1.0f;
 constexpr float ERASE_RING_DELAY = 0.15f;
 
-void Evaluate(bool saveBoard, bool initialLoad, bool checkForGameOver) {
-    if (auto* board = GameBoardController::GetInstance()) board->CheckBoard(saveBoard, initialLoad, checkForGameOver);
-}
+rules::Pos At(const CardData& card) { return {static_cast<int>(card.x), static_cast<int>(card.y)}; }
 
 }  // namespace
 
@@ -35,7 +32,6 @@ void CardElementController::FillCardFromPipeline(bool initialLoad) {
 engine::Routine CardElementController::FillCard(bool initialLoad, bool fromInput, engine::Vector2 /*position*/) {
     InputHold::Token hold = InputHold::Acquire();
     onEraseCombo = 0;
-    const bool saveBoard = !initialLoad;
     std::shared_ptr<CardData> placed =
         PipeLineController::GetCopyOfCurrentCardData() ? PipeLineController::GrabCurrentBlockData(initialLoad) : nullptr;
     if (!placed) {
@@ -43,7 +39,7 @@ engine::Routine CardElementController::FillCard(bool initialLoad, bool fromInput
         // place, but the moved board still needs its evaluation.
         engine::Log::Warning("Fill: the pipeline has no card to place");
         hold.Release();
-        Evaluate(saveBoard, initialLoad, true);
+        if (cardBoard) cardBoard->EvaluateAfterFill(initialLoad);
         co_return;
     }
     if (IsReplaceable(placed->type())) co_await engine::WaitForSeconds(SPECIAL_CARD_DELAY);
@@ -72,19 +68,17 @@ engine::Routine CardElementController::FillCard(bool initialLoad, bool fromInput
     }
     // Let go first: the game-over test only runs once no move holds.
     hold.Release();
-    Evaluate(saveBoard, initialLoad, true);
+    if (cardBoard) cardBoard->EvaluateAfterFill(initialLoad);
 }
 
 engine::Routine CardElementController::BombStep(bool initialLoad) {
-    Evaluate(false, initialLoad, false);
-    if (auto* board = GameBoardController::GetInstance()) {
-        for (CardElementController* cell : board->GetNeighboursController(data->position())) {
-            if (cell->GetState() == CardElementState::EMPTY) continue;
-            const CardData& there = *cell->GetData();
-            cell->SetData(std::make_shared<CardData>(there.x, there.y, data->level, CardType::STANDARD));
-        }
+    if (cardBoard) {
+        cardBoard->EvaluateDuringBomb(initialLoad);
+        for (rules::Pos p : rules::BombTargets(cardBoard->BuildGrid(), At(*data)))
+            if (CardElementController* cell = cardBoard->CellAt(p))
+                cell->SetData(std::make_shared<CardData>(float(p.x), float(p.y), data->level, CardType::STANDARD));
+        cardBoard->EvaluateDuringBomb(initialLoad);
     }
-    Evaluate(false, initialLoad, false);
     ActionManager::OnCardFill(false);
     co_await engine::WaitForSeconds(FILL_SETTLE);
     co_await engine::WaitForSeconds(BOMB_SETTLE);
@@ -94,19 +88,25 @@ engine::Routine CardElementController::BombStep(bool initialLoad) {
 
 engine::Routine CardElementController::LevelUp() {
     isTransitioning = true;
-    CardList chain = GetNeighboursRecursive({}, true, false);
-    std::erase(chain, data);
-    const int levelsGained = static_cast<int>(chain.size());
+    // The whole move is worked out first, then played: the merged card and
+    // every ring the erase will clear.
+    rules::Merge merge{{data->level, data->type()}, 0};
+    std::vector<std::vector<rules::Erase>> rings;
+    if (cardBoard) {
+        const rules::Grid grid = cardBoard->BuildGrid();
+        merge = rules::MergeResult(grid, At(*data));
+        rings = rules::EraseRings(grid, At(*data));
+    }
 
-    StartRoutine(EraseElementRecursive());
+    StartRoutine(EraseElementRecursive(std::move(rings)));
 
-    if (data->type() == CardType::STRIPE_H || data->type() == CardType::STRIPE_V) data->SetType(CardType::STANDARD);
+    data->SetType(merge.card.type);
     data->GetBlockedSidesData()->ClearBlocking();
-    data->level += levelsGained;
+    data->level = merge.card.level;
     if (auto session = GameModel::gameSession(); session && data->level > session->level)
         session->SetMaxBlockLevel(data->level);
     AnimateAtLevelUp(data->level);
-    ActionManager::OnBlockLevelUp(levelsGained);
+    ActionManager::OnBlockLevelUp(merge.levelsGained);
 
     UpdateUI();
     isTransitioning = false;
@@ -114,35 +114,28 @@ engine::Routine CardElementController::LevelUp() {
 }
 
 engine::Routine CardElementController::EraseElementRecursive() {
-    GameBoardController* board = GameBoardController::GetInstance();
-    if (!board) co_return;
+    if (!cardBoard) co_return;
+    co_await StartRoutine(EraseElementRecursive(rules::EraseRings(cardBoard->BuildGrid(), At(*data))));
+}
+
+engine::Routine CardElementController::EraseElementRecursive(std::vector<std::vector<rules::Erase>> rings) {
+    if (!cardBoard) co_return;
     // The merge's move: from the tap (the first ring runs inside it) to the
     // evaluation after the last ring.
     InputHold::Token hold = InputHold::Acquire();
-    const engine::Vector2 merged = data->position();
-    CardList ring{data->GetCopy()};
-    std::vector<engine::Vector2> erased;
-    auto isErased = [&](engine::Vector2 p) { return std::find(erased.begin(), erased.end(), p) != erased.end(); };
-
-    while (!ring.empty()) {
-        CardList next;
-        for (const auto& d : ring) {
-            CardList valid = board->GetValidNeighboursForCardData(d);
-            for (std::size_t i = 0; i < valid.size(); ++i) {
-                const auto& n = valid[i];
-                if (n->position() == merged || isErased(n->position())) continue;
-                CardElementController* cell = board->GetCardElementFromPosition(n->position());
-                if (i == 0 && cell) cell->PlayOnEraseSound();
-                next.push_back(n->GetCopy());
-                erased.push_back(n->position());
-                if (cell) cell->EraseElement(EraseDirection(*d, *n));
-            }
+    // Each ring gets its 0.15 s, the last one too: the evaluation comes
+    // after the merged card has been raised.
+    for (const auto& ring : rings) {
+        for (const rules::Erase& erase : ring) {
+            CardElementController* cell = cardBoard->CellAt(erase.at);
+            if (!cell) continue;
+            if (erase.sound) cell->PlayOnEraseSound();
+            cell->EraseElement(erase.direction);
         }
-        ring = std::move(next);
-        if (!ring.empty()) co_await engine::WaitForSeconds(ERASE_RING_DELAY);
+        co_await engine::WaitForSeconds(ERASE_RING_DELAY);
     }
     hold.Release();
-    board->CheckBoard(true, false, true);
+    cardBoard->EvaluateAfterMove();
 }
 
 void CardElementController::EraseElement(FillDirection fillDirection) {

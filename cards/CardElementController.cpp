@@ -8,6 +8,7 @@
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
 #include "core/ActionManager.h"
+#include "core/BoardRules.h"
 #include "core/GameStateManager.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -101,24 +102,17 @@ void CardElementController::RemoveNeighbour(const std::shared_ptr<CardData>& val
     if (checkNeighbours) CheckNeighbours();
 }
 
+namespace {
+rules::Pos At(const CardData& card) { return {static_cast<int>(card.x), static_cast<int>(card.y)}; }
+rules::Card Value(const CardData& card) { return {card.level, card.type()}; }
+}  // namespace
+
 bool CardElementController::IsLinked(const CardData& reference, const CardData& neighbour) {
-    CardType type = neighbour.type();
-    if (type == CardType::OBSTACLE || type == CardType::HEAVY) return false;
-    if (neighbour.level != reference.level) return false;
-    if (std::fabs(neighbour.x - reference.x) > 1 || std::fabs(neighbour.y - reference.y) > 1) return false;
-    bool stripeH = reference.type() == CardType::STRIPE_H || type == CardType::STRIPE_H;
-    bool stripeV = reference.type() == CardType::STRIPE_V || type == CardType::STRIPE_V;
-    if (neighbour.x != reference.x && stripeH) return false;
-    if (neighbour.y != reference.y && stripeV) return false;
-    return true;
+    return rules::IsLinked(Value(reference), At(reference), Value(neighbour), At(neighbour));
 }
 
 FillDirection CardElementController::EraseDirection(const CardData& from, const CardData& to) {
-    return from.y > to.y   ? FillDirection::BOTTOM
-           : from.y < to.y ? FillDirection::TOP
-           : from.x > to.x ? FillDirection::LEFT
-           : from.x < to.x ? FillDirection::RIGHT
-                           : FillDirection::TOP;
+    return rules::EraseDirection(At(from), At(to));
 }
 
 void CardElementController::CheckNeighbours() {
@@ -137,21 +131,15 @@ void CardElementController::CheckNeighbours() {
 CardList CardElementController::GetNeighboursRecursive(const CardList& existingNeighbours, bool /*filterByLevelAndType*/,
                                                        bool /*neighboursSliding*/) {
     // Every caller filters by level and type and walks a board at rest, so
-    // that is the only walk there is.
+    // that is the only walk there is: the rules' chain over the board's
+    // cards, as the records of the cells that hold them.
     CardList result = existingNeighbours;
     if (!Contains(result, data)) result.push_back(data);
-    GameBoardController* board = GameBoardController::GetInstance();
-    for (const auto& n : neighbours) {
-        if (!n || Contains(result, n) || !IsLinked(*data, *n)) continue;
-        result.push_back(n);
-        if (!board) continue;
-        for (auto& more : board->GetChainList(n, result))
-            if (!Contains(result, more)) result.push_back(more);
-    }
-    CardList unique;
-    for (auto& card : result)
-        if (!Contains(unique, card)) unique.push_back(card);
-    return unique;
+    if (!cardBoard) return result;  // not on a board: no chain but itself
+    for (rules::Pos p : rules::Chain(cardBoard->BuildGrid(), At(*data)))
+        if (CardElementController* cell = cardBoard->CellAt(p))
+            if (!Contains(result, cell->GetData())) result.push_back(cell->GetData());
+    return result;
 }
 
 }  // namespace game

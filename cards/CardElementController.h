@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/BoardRules.h"
 #include "core/CardData.h"
 #include "core/Enums.h"
 #include "core/GameSessionData.h"
@@ -42,6 +43,22 @@ struct CardElementParts {
     engine::Ref<engine::Text> levelText;
     engine::Ref<BlockedSidesGroupController> blockedSides;
     engine::Ref<engine::AudioSource> audioSource;
+};
+
+class CardElementController;
+
+// What a cell asks of the board it lies on. The board hands itself over as
+// this when it makes the cell, so the cell's rules need no global board.
+class CardBoard {
+public:
+    virtual ~CardBoard() = default;
+    // The board's cards as the rules see them.
+    virtual rules::Grid BuildGrid() const = 0;
+    virtual CardElementController* CellAt(rules::Pos p) const = 0;
+    // The evaluations a cell's moves end with (see the board).
+    virtual void EvaluateAfterFill(bool initialLoad) = 0;
+    virtual void EvaluateDuringBomb(bool initialLoad) = 0;
+    virtual void EvaluateAfterMove() = 0;
 };
 
 class CardElementController : public engine::Component,
@@ -118,6 +135,8 @@ public:
     engine::Routine LevelUp();
     // Clears the chain around this (merged) card ring by ring, then evaluates.
     engine::Routine EraseElementRecursive();
+    // The same with the rings worked out already, nearest first, 0.15 s apart.
+    engine::Routine EraseElementRecursive(std::vector<std::vector<rules::Erase>> rings);
     // Clears this card: level 0, no blocked sides, EMPTY; the type stays.
     void EraseElement(FillDirection fillDirection);
 
@@ -179,6 +198,8 @@ public:
     const CardElementParts& parts() const { return parts_; }
 
     // --- fields other parts of the game read and set ---
+    // The board this cell lies on; null for a pipeline card or a cell on its own.
+    CardBoard* cardBoard = nullptr;
     std::shared_ptr<CardData> data = std::make_shared<CardData>();
     std::shared_ptr<CardData> previousData = std::make_shared<CardData>();
     CardElementState state = CardElementState::EMPTY;
