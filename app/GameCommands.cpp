@@ -1,9 +1,11 @@
 #include "app/GameCommands.h"
 
+#include "audio/MusicManager.h"
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
 #include "engine/Json.h"
+#include "engine/SceneManager.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
@@ -76,12 +78,34 @@ void Slide(platform::HeadlessPlatform& platform, game::GameScreen& screen, CardE
     platform.StepFrame();
 }
 
+// While the splash shows, the game screen is loading behind it and none of
+// its parts exist yet.
+std::string Loading(const game::GameScreen& screen) {
+    if (screen.manager) return "";
+    const std::string& scene = engine::SceneManager::activeScene();
+    return "the game screen is still loading (scene " + (scene.empty() ? std::string("none") : scene) + ")";
+}
+
+// Waits (bounded) for the game screen to come through the splash.
+void NeedScreen(ScriptRunner& runner, const game::GameScreen& screen, const std::string& command) {
+    runner.WaitUntil(command, [&screen] { return Loading(screen); });
+}
+
+// The name of the scene on screen; a game screen built directly (as tests
+// do) is the game scene all the same.
+std::string SceneName(const game::GameScreen& screen) {
+    const std::string& scene = engine::SceneManager::activeScene();
+    if (!scene.empty()) return scene;
+    return screen.manager ? "GameScene" : "";
+}
+
 // Why the screen cannot take a player's input yet, or "" once it can. Its
 // first frames run before the flow has shown the menu or begun the tutorial,
 // and a game being dealt is not there to touch until it is in play: input
 // then would act on a half-started screen (a game started under the
 // starting tutorial saves its empty session over the player's game).
 std::string StartingUp(const game::GameScreen& screen) {
+    if (!screen.manager) return Loading(screen);
     game::GameState state = game::GameStateManager::currentState();
     const game::MenuDialogController* menu = screen.menu;
     bool menuShown = menu && menu->status == game::DialogStatus::Visible && !menu->IsAnimating();
@@ -116,10 +140,17 @@ engine::SceneObject* ButtonOf(const game::DialogController* dialog, const char* 
 std::string DumpState(const game::GameScreen& screen) {
     using engine::Json;
     Json out = Json::MakeObject();
+    out.Set("scene", SceneName(screen));
+    Json music = Json::MakeObject();
+    const game::MusicManager* musicManager = game::MusicManager::GetInstance();
+    music.Set("playing", musicManager && musicManager->shouldPlayMusic);
+    music.Set("track", musicManager && musicManager->shouldPlayMusic ? musicManager->CurrentTrackName() : "");
+    out.Set("music", std::move(music));
     out.Set("state", game::ToString(game::GameStateManager::currentState()));
     out.Set("mode", game::ToString(game::GameModel::gameModeData()->mode()));
     Json cells = Json::MakeArray();
-    for (auto& ref : screen.scene.board->elementsList) {
+    static const decltype(screen.scene.board->elementsList) noCells;  // the splash: no board yet
+    for (auto& ref : screen.scene.board ? screen.scene.board->elementsList : noCells) {
         auto* cell = ref.get();
         if (!cell) continue;
         auto data = cell->GetData();
@@ -170,6 +201,7 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
         r->AddCommand(name, usage, [r, p, s, fn, usage, name, startsGesture](const std::vector<std::string>& a,
                                                                             std::ostream&) {
             ScriptRunner::NeedArgs(a, 2, usage.c_str());
+            NeedScreen(*r, *s, name);
             CardElementController& cell = Cell(*s, a, 0);
             if (startsGesture) r->WaitForScreen(name);
             (p->*fn)(ScreenPoint(cell), -1);
@@ -181,6 +213,7 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
     cellInput("release-cell", &platform::HeadlessPlatform::Release, false);
     runner.AddCommand("tap-cell", "tap-cell COLUMN ROW", [r, p, s](const std::vector<std::string>& a, std::ostream&) {
         ScriptRunner::NeedArgs(a, 2, "tap-cell COLUMN ROW");
+        NeedScreen(*r, *s, "tap-cell");
         CardElementController& cell = Cell(*s, a, 0);
         r->WaitForScreen("tap-cell");
         p->Tap(ScreenPoint(cell));
@@ -188,6 +221,7 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
     runner.AddCommand("slide", "slide COLUMN ROW left|right|up|down CELLS",
                       [r, p, s](const std::vector<std::string>& a, std::ostream&) {
                           ScriptRunner::NeedArgs(a, 4, "slide COLUMN ROW left|right|up|down CELLS");
+                          NeedScreen(*r, *s, "slide");
                           CardElementController& cell = Cell(*s, a, 0);
                           int cells = ScriptRunner::Integer(a[3], "CELLS");
                           engine::Vector2 axis = SlideAxis(a[2], cells);

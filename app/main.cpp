@@ -1,4 +1,4 @@
-// Dyeworks: the command line picks a platform and runs the game screen.
+// Dyeworks: the command line picks a platform and starts the game in its splash.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +17,12 @@
 #include "engine/PlatformInfo.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/DemoScene.h"
 #include "scenes/GameScreen.h"
+#include "scenes/SplashScene.h"
 #if DYEWORKS_HAVE_SDL
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -71,22 +73,22 @@ void PrintScriptHelp(platform::HeadlessPlatform& platform) {
                 runner.Help().c_str());
 }
 
-// Builds what the screen shows: the game, or the renderer's demo.
-bool BuildScreen(const Options& o, std::optional<game::GameScreen>& screen) {
+// Starts what the screen shows: the renderer's demo, or the game, whose
+// splash comes up with the first frame and loads the game screen behind it.
+bool StartScreen(const Options& o) {
     if (o.demo) {
         game::BuildDemoScene();
         return true;
     }
-    screen = game::GameScreen::Build();
-    return screen.has_value();
+    game::RegisterGameScenes();
+    return engine::SceneManager::LoadScene("SplashScene");
 }
 
 int RunHeadless(const Options& o) {
     platform::HeadlessPlatform platform;
-    std::optional<game::GameScreen> screen;
-    if (!BuildScreen(o, screen)) return 1;
+    if (!StartScreen(o)) return 1;
     int status = 0;
-    if (!o.script.empty() && screen) {
+    if (!o.script.empty() && !o.demo) {
         std::ifstream file;
         std::istream* in = &std::cin;
         if (o.script != "-") {
@@ -100,7 +102,7 @@ int RunHeadless(const Options& o) {
         // Dumps go to stdout; keep stderr for what needs attention.
         engine::Log::SetEchoLevel(engine::LogLevel::Warning);
         app::ScriptRunner runner(platform);
-        app::AddGameCommands(runner, platform, *screen, ScreenshotWriter());
+        app::AddGameCommands(runner, platform, game::LoadedGameScreen(), ScreenshotWriter());
         status = runner.Run(*in, std::cout, std::cerr);
     } else {
         platform.StepFrames(o.FramesToRun());
@@ -127,8 +129,7 @@ int RunWindow(const Options& o) {
                      window.error().c_str());
         return 2;
     }
-    std::optional<game::GameScreen> screen;
-    if (!BuildScreen(o, screen)) return 1;
+    if (!StartScreen(o)) return 1;
     window.Run();
     engine::World::Get().Clear();
     window.Close();

@@ -1,7 +1,7 @@
 #include "engine/SceneManager.h"
 
+#include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "engine/Log.h"
@@ -12,8 +12,13 @@
 namespace engine {
 namespace {
 
+struct Entry {
+    SceneManager::Builder builder;
+    SceneManager::Preparation preparation;
+};
+
 struct State {
-    std::map<std::string, SceneManager::Builder> builders;
+    std::map<std::string, Entry> scenes;
     std::string active;
     std::string pending;  // a switch asked for this frame
     std::vector<std::shared_ptr<AsyncOperation>> loading;
@@ -25,9 +30,8 @@ State& S() {
 }
 const bool kReset = Statics::Register([] { S() = State{}; });
 
-// Frames an asynchronous load takes to reach its hold point: long enough for
-// a splash to show progress, short enough not to be noticed.
-constexpr int kLoadFrames = 10;
+// A preparation that never says it is done would hold a load at once forever.
+constexpr int kMaxStepsAtOnce = 100000;
 
 bool IsKept(const SceneObject* root) {
     for (auto& ref : S().kept)
@@ -35,41 +39,62 @@ bool IsKept(const SceneObject* root) {
     return false;
 }
 
-void Switch(const std::string& name) {
+void LogUnknown(const std::string& name) {
+    Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+}
+
+void Build(const std::string& name, LoadSceneMode mode) {
     State& s = S();
-    auto it = s.builders.find(name);
-    if (it == s.builders.end()) return;
-    std::vector<SceneObject*> doomed;
-    for (auto& root : World::Get().roots())
-        if (!IsKept(root.get())) doomed.push_back(root.get());
-    for (auto* root : doomed) SceneObject::DestroyImmediate(root);
-    s.active = name;
-    SceneManager::Builder builder = it->second;  // the builder may register scenes itself
-    builder();
+    auto it = s.scenes.find(name);
+    if (it == s.scenes.end()) return;
+    if (mode == LoadSceneMode::Single) {
+        std::vector<SceneObject*> doomed;
+        for (auto& root : World::Get().roots())
+            if (!IsKept(root.get())) doomed.push_back(root.get());
+        for (auto* root : doomed) SceneObject::DestroyImmediate(root);
+        s.active = name;
+    }
+    SceneManager::Builder builder = it->second.builder;  // the builder may register scenes itself
+    if (builder) builder();
 }
 
 }  // namespace
 
-void SceneManager::Register(const std::string& name, Builder builder) { S().builders[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder, Preparation preparation) {
+    S().scenes[name] = Entry{std::move(builder), std::move(preparation)};
+}
 
-bool SceneManager::Exists(const std::string& name) { return S().builders.count(name) > 0; }
+bool SceneManager::Exists(const std::string& name) { return S().scenes.count(name) > 0; }
 
 bool SceneManager::LoadScene(const std::string& name) {
-    if (!Exists(name)) {
-        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+    auto it = S().scenes.find(name);
+    if (it == S().scenes.end()) {
+        LogUnknown(name);
         return false;
+    }
+    if (it->second.preparation) {
+        std::function<float()> step = it->second.preparation();
+        int steps = 0;
+        while (step && step() < 1.0f)
+            if (++steps == kMaxStepsAtOnce) {
+                Log::Warning("Scene '" + name + "': its preparation never finished; building it anyway");
+                break;
+            }
     }
     S().pending = name;
     return true;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-    if (!Exists(name)) {
-        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    auto it = S().scenes.find(name);
+    if (it == S().scenes.end()) {
+        LogUnknown(name);
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
     op->scene_ = name;
+    op->mode_ = mode;
+    if (it->second.preparation) op->step_ = it->second.preparation();
     S().loading.push_back(op);
     return op;
 }
@@ -85,17 +110,30 @@ void SceneManager::Update() {
     State& s = S();
     std::string target = s.pending;
     s.pending.clear();
+    // Builders and preparations may start loads of their own.
+    std::vector<std::shared_ptr<AsyncOperation>> loading = s.loading;
     std::vector<std::shared_ptr<AsyncOperation>> finished;
-    for (auto& op : s.loading) {
-        op->progress_ = std::min(0.9f, op->progress_ + 0.9f / kLoadFrames);
-        if (op->progress_ >= 0.9f && op->allowSceneActivation && target.empty()) {
-            target = op->scene_;
-            finished.push_back(op);
+    bool switching = !target.empty();
+    for (auto& op : loading) {
+        if (op->progress_ < 0.9f) {
+            if (op->step_) {
+                float done = std::clamp(op->step_(), 0.0f, 1.0f);
+                op->progress_ = 0.9f * done;
+                if (done >= 1.0f) op->step_ = nullptr;
+            } else {
+                op->progress_ = std::min(0.9f, op->progress_ + 0.9f / DEFAULT_LOAD_FRAMES);
+            }
         }
+        if (op->progress_ < 0.9f || !op->allowSceneActivation) continue;
+        if (op->mode_ == LoadSceneMode::Single) {
+            if (switching) continue;  // one screen change a frame; this one waits
+            switching = true;
+        }
+        finished.push_back(op);
     }
-    if (target.empty()) return;
-    Switch(target);
+    if (!target.empty()) Build(target, LoadSceneMode::Single);
     for (auto& op : finished) {
+        Build(op->scene_, op->mode_);
         op->progress_ = 1;
         op->done_ = true;
         std::erase(s.loading, op);

@@ -1,6 +1,7 @@
 #include "scenes/GameScreen.h"
 
 #include "animation/AnimatorExecutive.h"
+#include "audio/MusicManager.h"
 #include "board/GameBoardController.h"
 #include "cards/CardTypeModel.h"
 #include "cards/ColorThemeManager.h"
@@ -104,6 +105,7 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     screen.storage = services->AddComponent<StorageManager>();
     SceneObject::Create("AnimatorExecutive", services)->AddComponent<AnimatorExecutive>();
     screen.themes = SceneObject::Create("ColorThemes", services)->AddComponent<ColorThemeManager>();
+    MusicManager::Create(services);
 
     auto scene = GameScene::Build(settings);
     if (!scene) {
