@@ -82,16 +82,16 @@ std::string Http::EncodeForm(const HttpForm& form) {
     return out;
 }
 
-std::shared_ptr<HttpRequest> Http::Get(const std::string& url, float timeoutSeconds) {
-    return Start(url, nullptr, timeoutSeconds);
+std::shared_ptr<HttpRequest> Http::Get(const std::string& url, HttpLimits limits) {
+    return Start(url, nullptr, limits);
 }
 
-std::shared_ptr<HttpRequest> Http::PostForm(const std::string& url, const HttpForm& form, float timeoutSeconds) {
+std::shared_ptr<HttpRequest> Http::PostForm(const std::string& url, const HttpForm& form, HttpLimits limits) {
     std::string body = EncodeForm(form);
-    return Start(url, &body, timeoutSeconds);
+    return Start(url, &body, limits);
 }
 
-std::shared_ptr<HttpRequest> Http::Start(const std::string& url, const std::string* postData, float timeout) {
+std::shared_ptr<HttpRequest> Http::Start(const std::string& url, const std::string* postData, HttpLimits limits) {
     auto request = std::make_shared<HttpRequest>();
     HttpRequest& r = *request;
     if (!HasWebScheme(url)) {
@@ -117,7 +117,12 @@ std::shared_ptr<HttpRequest> Http::Start(const std::string& url, const std::stri
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.1f, timeout) * 1000));
+    auto ms = [](float seconds) { return static_cast<long>(std::max(0.05f, seconds) * 1000); };
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms(std::min(limits.connectSeconds, limits.totalSeconds)));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms(limits.totalSeconds));
+    // Said outright, so no build default or environment can loosen it.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r.text_);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.curlError_);
@@ -149,10 +154,13 @@ void Http::Poll() {
         curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->status_);
         r->done_ = true;
         if (code != CURLE_OK) {
+            // Half a reply is no reply: nobody may read the part that came.
+            r->text_.clear();
             r->ok_ = false;
             r->error_ = code == CURLE_WRITE_ERROR ? "the reply is too large"
                                                   : (r->curlError_[0] ? r->curlError_ : curl_easy_strerror(code));
-        } else if (r->status_ >= 400) {
+        } else if (r->status_ < 200 || r->status_ >= 300) {
+            r->text_.clear();
             r->ok_ = false;
             r->error_ = "HTTP " + std::to_string(r->status_);
         } else {

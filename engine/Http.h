@@ -2,7 +2,9 @@
 // An asynchronous HTTP client: GET, and POST of a URL-encoded form. Requests
 // run in the background and are polled once per frame by the world; a
 // routine waits for one with `co_await WaitUntil([r] { return r->done(); })`.
-// Only http and https addresses are fetched, and replies are capped in size.
+// Only http and https addresses are fetched, replies are capped in size,
+// every request has a time limit, and https certificates are always checked
+// against the system's authorities: there is no way to switch that off.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +17,8 @@ class HttpRequest {
 public:
     ~HttpRequest();
     bool done() const { return done_; }
-    // True when the server answered with a status below 400.
+    // True when the whole reply arrived with a 2xx status. A reply cut off
+    // before its announced length, a timeout or any other status is an error.
     bool ok() const { return ok_; }
     long status() const { return status_; }
     const std::string& text() const { return text_; }  // the reply body
@@ -37,13 +40,19 @@ private:
 
 using HttpForm = std::vector<std::pair<std::string, std::string>>;
 
+// How long a request may take: to get a connection, and in all.
+struct HttpLimits {
+    float connectSeconds = 5;
+    float totalSeconds = 15;
+};
+
 class Http {
 public:
     static constexpr std::size_t MAX_REPLY_BYTES = 4 * 1024 * 1024;
 
-    static std::shared_ptr<HttpRequest> Get(const std::string& url, float timeoutSeconds = 15);
+    static std::shared_ptr<HttpRequest> Get(const std::string& url, HttpLimits limits = {});
     static std::shared_ptr<HttpRequest> PostForm(const std::string& url, const HttpForm& form,
-                                                 float timeoutSeconds = 15);
+                                                 HttpLimits limits = {});
     static std::string UrlEncode(std::string_view text);
     static std::string EncodeForm(const HttpForm& form);
 
@@ -54,7 +63,7 @@ public:
     static void AbortAll();
 
 private:
-    static std::shared_ptr<HttpRequest> Start(const std::string& url, const std::string* postData, float timeout);
+    static std::shared_ptr<HttpRequest> Start(const std::string& url, const std::string* postData, HttpLimits limits);
 };
 
 }  // namespace engine

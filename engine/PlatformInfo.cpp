@@ -1,23 +1,77 @@
 #include "engine/PlatformInfo.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <random>
 
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "engine/Statics.h"
 
 #ifndef DYEWORKS_VERSION
 #define DYEWORKS_VERSION "0.0.0"
 #endif
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 namespace engine {
 namespace {
+
+// The system the game was built for, as players know it.
+const char* BuiltPlatformName() {
+#if defined(__ANDROID__)
+    return "Android";
+#elif defined(_WIN32)
+    return "Windows";
+#elif defined(__APPLE__) && TARGET_OS_IPHONE
+    return "iOS";
+#elif defined(__APPLE__)
+    return "macOS";
+#elif defined(__linux__)
+    return "Linux";
+#elif defined(__FreeBSD__)
+    return "FreeBSD";
+#else
+    return "Unknown";
+#endif
+}
+
+bool IsDeviceId(const std::string& id) {
+    if (id.size() != 32) return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// 128 random bits as 32 lower-case hex digits. The system's entropy, not the
+// game's seeded stream: an id must not repeat between players who share a
+// seed, nor shift the game's draws. Nothing of the machine goes into it.
+std::string NewDeviceId() {
+    unsigned char bytes[16] = {};
+    std::ifstream urandom("/dev/urandom", std::ios::binary);
+    if (!urandom.read(reinterpret_cast<char*>(bytes), sizeof bytes)) {
+        std::random_device device;
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(device());
+    }
+    static const char* hex = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : bytes) {
+        id += hex[b >> 4];
+        id += hex[b & 15];
+    }
+    return id;
+}
+
 struct Info {
-    std::string platformName = "Linux";
+    std::string platformName = BuiltPlatformName();
     bool isPhone = false;
     std::function<void(const std::string&)> opener;
+    // The id this run handed out, for the folder it belongs to.
+    std::string deviceId;
+    std::string deviceIdPath;
 };
 Info g_info;
 const bool kReset = Statics::Register([] { g_info = Info{}; });
@@ -49,18 +103,15 @@ std::string PlatformInfo::systemLanguage() {
 
 std::string PlatformInfo::deviceUniqueIdentifier() {
     std::string path = DataFolder::Path() + "/device-id";
+    if (g_info.deviceIdPath == path) return g_info.deviceId;
     std::string id;
-    if (DataFolder::ReadFileLimited(path, id, 64) == DataFolder::ReadStatus::Ok && id.size() == 32) return id;
-    static const char* hex = "0123456789abcdef";
-    id.clear();
-    // Not the game's seeded stream: an id must not depend on the game's seed
-    // or shift the game's draws.
-    std::uint64_t x = static_cast<std::uint64_t>(std::rand()) ^ reinterpret_cast<std::uintptr_t>(&path);
-    for (int i = 0; i < 32; ++i) {
-        x = x * 6364136223846793005ull + 1442695040888963407ull;
-        id += hex[(x >> 59) & 15];
+    if (DataFolder::ReadFileLimited(path, id, 64) != DataFolder::ReadStatus::Ok || !IsDeviceId(id)) {
+        id = NewDeviceId();
+        // Unwritable folder: this run keeps its id and the next makes another.
+        if (!DataFolder::WriteFileAtomically(path, id)) Log::Warning("The device id could not be kept in " + path);
     }
-    DataFolder::WriteFileAtomically(path, id);
+    g_info.deviceId = id;
+    g_info.deviceIdPath = path;
     return id;
 }
 
