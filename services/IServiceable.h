@@ -8,6 +8,7 @@
 // into such a record comes back wrapped the same way.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 

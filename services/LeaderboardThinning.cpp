@@ -57,8 +57,11 @@ void LeaderboardThinning::ThinAndOrder(std::vector<LeaderboardData>& rows, const
         --count;
     }
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!removed[i]) rows[kept++] = std::move(rows[i]);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (removed[i]) continue;
+        if (kept != i) rows[kept] = std::move(rows[i]);
+        ++kept;
+    }
     rows.resize(kept);
 
     std::stable_sort(rows.begin(), rows.end(),
