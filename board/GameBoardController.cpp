@@ -5,11 +5,12 @@
 #include <cstdio>
 
 #include "cards/CardGenerationModel.h"
+#include "cards/ColorThemeManager.h"
+#include "cards/PipeLineController.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
 #include "engine/Statics.h"
-#include "ui/ExtensionMethods.h"
 
 namespace game {
 
@@ -50,10 +51,19 @@ std::string GameBoardController::CheckSettings(int rows, int columns, int poolCa
 void GameBoardController::Awake() {
     instance = this;
     LayoutBoard();
+    // The parts below the board read it through what it hands them.
+    PipeLineController::boardCardSize = cardSize;
+    CardGenerationModel::board = this;
+    themeApplied_ = ColorThemeManager::OnColorThemeAppliedEvent.Add([this] { RefreshCardsUI(); });
 }
 
 void GameBoardController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ColorThemeManager::OnColorThemeAppliedEvent.Remove(themeApplied_);
+    if (CardGenerationModel::board == this) CardGenerationModel::board = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        PipeLineController::boardCardSize.reset();
+    }
 }
 
 // --- layout ---------------------------------------------------------------------------
@@ -64,7 +74,7 @@ void GameBoardController::LayoutBoard() {
         engine::Log::Error("Board layout: the board area or the canvas is missing");
         return;
     }
-    engine::Vector2 size = ExtensionMethods::GetRealSize(area);
+    engine::Vector2 size = area->rectSize();
     float ratio = 0.75f;
     float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
     if (aspect < 0.75f) ratio = (aspect + 0.75f) / 2;
@@ -381,6 +391,23 @@ int GameBoardController::CountCardsByBlockedLinks(int blockedLinksCount) const {
 
 bool GameBoardController::HasEmptyCard() const {
     return CountWhere([](const CardData& card) { return card.level == 0; }) > 0;
+}
+
+void GameBoardController::CollectStrandedLevels(int minLevel, std::vector<int>& out) const {
+    for (auto& ref : elementsList) {
+        auto* cell = ref.get();
+        if (!cell || !IsInBoard(*cell->GetData())) continue;
+        int level = cell->GetData()->level;
+        if (level != 0 && level < minLevel && cell->GetState() == CardElementState::PASSIVE) out.push_back(level);
+    }
+}
+
+void GameBoardController::CollectObstacleLevels(std::vector<int>& out) const {
+    for (auto& ref : elementsList) {
+        auto* cell = ref.get();
+        if (cell && IsInBoard(*cell->GetData()) && cell->GetData()->type() == CardType::OBSTACLE)
+            out.push_back(cell->GetData()->level);
+    }
 }
 
 int GameBoardController::GetAverageLevelDistinct() const {

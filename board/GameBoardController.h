@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cards/CardElementController.h"
+#include "cards/CardGenerationModel.h"
 #include "cards/CardElementTemplate.h"
 #include "core/CardData.h"
 #include "core/Enums.h"
@@ -52,7 +53,7 @@ struct BoardHooks {
     std::function<void(std::shared_ptr<CardData> card)> showCardTypeDialog;
 };
 
-class GameBoardController : public engine::Component, public CardBoard {
+class GameBoardController : public engine::Component, public CardBoard, public GenerationBoard {
 public:
     using Position = std::pair<float, float>;  // (x, y) as a map key
 
@@ -105,12 +106,15 @@ public:
 
     // True when the line of `slideData` holds a HEAVY card; the first one
     // shakes when `autoShake` is set and the game is PLAYING.
-    bool HasHeavyBlockOnSlidePos(const SlideData* slideData, bool autoShake);
+    bool HasHeavyBlockOnSlidePos(const SlideData* slideData, bool autoShake) override;
     // Begins the slide; false when it is refused (one is running, no cell
     // at the position, too few spare cells).
-    bool StartSlide(const std::shared_ptr<SlideData>& value);
+    bool StartSlide(const std::shared_ptr<SlideData>& value) override;
     // Moves the strip by the latest pointer step, kept between the line's ends.
-    void Slide(const std::shared_ptr<SlideData>& value);
+    void Slide(const std::shared_ptr<SlideData>& value) override;
+    // A drag let go: the running slide snaps if it is that drag's own (a
+    // refused drag must not end a slide another press runs).
+    void EndSlideOf(const std::shared_ptr<SlideData>& endedSlide) override;
     // Snaps the strip to the grid, cleans up, then drops the next card or
     // evaluates in place.
     engine::Routine EndSlide();
@@ -166,10 +170,12 @@ public:
     CardList GetBoardDataListByBlockedLinks(int blockedLinksCount) const;
     CardList GetFilledCardsList() const;
     // The same counts without the copies, for the card generator's hot path.
-    int CountCardsByType(CardType value) const;
-    int CountCardsByBlockedLinks(int blockedLinksCount) const;
-    bool HasEmptyCard() const;
-    int GetAverageLevelDistinct() const;
+    int CountCardsByType(CardType value) const override;
+    int CountCardsByBlockedLinks(int blockedLinksCount) const override;
+    void CollectStrandedLevels(int minLevel, std::vector<int>& out) const override;
+    void CollectObstacleLevels(std::vector<int>& out) const override;
+    bool HasEmptyCard() const override;
+    int GetAverageLevelDistinct() const override;
     bool IsInBoard(const CardData& card) const;
     // The board's cards as the rules see them (the cells that hold them now).
     rules::Grid BuildGrid() const override;
@@ -181,7 +187,10 @@ public:
     bool IsBoardCell(const CardElementController& cell) const;
 
     void RefreshCardsUI();
-    void OnPointerUp(CardElementController* originController);
+    void OnPointerUp(CardElementController* originController) override;
+    void DescribeCard(const std::shared_ptr<CardData>& card) override {
+        if (hooks.showCardTypeDialog) hooks.showCardTypeDialog(card);
+    }
     void ResetBoard();
 
     // Local position of a board position (also outside the board, for slides).
@@ -207,6 +216,7 @@ private:
     InputHold::Token slideHold_;
 
     engine::RoutineHandle endSequence_;
+    engine::EventToken themeApplied_ = 0;
     engine::RoutineHandle tutorialSequence_;
     CardElementController* Instantiate(engine::SceneObject* parent);
     CardElementController* CreateEmptyCard(int x, int y);

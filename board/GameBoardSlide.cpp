@@ -182,6 +182,12 @@ void GameBoardController::Slide(const std::shared_ptr<SlideData>& value) {
     }
 }
 
+void GameBoardController::EndSlideOf(const std::shared_ptr<SlideData>& endedSlide) {
+    if (!isActiveAndEnabled()) return;
+    if (isSliding && slideData != endedSlide) return;
+    StartRoutine(EndSlide());
+}
+
 engine::Routine GameBoardController::EndSlide() {
     // A second release while the strip settles must not snap it again.
     if (!isSliding || endingSlide_) co_return;

@@ -5,7 +5,6 @@
 
 #include "animation/AnimationsDurationsModel.h"
 #include "animation/AnimatorExecutive.h"
-#include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
 #include "core/ActionManager.h"
 #include "core/BoardRules.h"
@@ -15,7 +14,6 @@
 #include "engine/Screen.h"
 #include "engine/Statics.h"
 #include "engine/Time.h"
-#include "ui/CanvasUtils.h"
 
 namespace game {
 
@@ -40,7 +38,7 @@ void CardElementController::Awake() {
 
 void CardElementController::Start() {
     float width = 1080;
-    if (engine::Canvas* canvas = CanvasUtils::GetCanvas(gameObject()))
+    if (engine::Canvas* canvas = engine::Canvas::Of(gameObject()->parent()))
         if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>()) width = scaler->referenceResolution.x;
     float aspect = engine::Camera::main().aspect();
     referenceSize = {width, aspect > 0 ? width / aspect : width, 0};

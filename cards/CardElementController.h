@@ -59,6 +59,17 @@ public:
     virtual void EvaluateAfterFill(bool initialLoad) = 0;
     virtual void EvaluateDuringBomb(bool initialLoad) = 0;
     virtual void EvaluateAfterMove() = 0;
+
+    // What a press on a cell asks of the board (see the board).
+    virtual bool HasEmptyCard() const = 0;
+    virtual bool HasHeavyBlockOnSlidePos(const SlideData* slideData, bool autoShake) = 0;
+    virtual bool StartSlide(const std::shared_ptr<SlideData>& value) = 0;
+    virtual void Slide(const std::shared_ptr<SlideData>& value) = 0;
+    // A drag let go: ends the slide it started, if any is running for it.
+    virtual void EndSlideOf(const std::shared_ptr<SlideData>& endedSlide) = 0;
+    virtual void OnPointerUp(CardElementController* originController) = 0;
+    // A card to explain to the player.
+    virtual void DescribeCard(const std::shared_ptr<CardData>& card) = 0;
 };
 
 class CardElementController : public engine::Component,

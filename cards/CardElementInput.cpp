@@ -3,7 +3,6 @@
 // whose effect depends on the cell's state and the pipeline's current card.
 #include <exception>
 
-#include "board/GameBoardController.h"
 #include "cards/CardElementController.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
@@ -54,7 +53,7 @@ void CardElementController::OnPointerMove(engine::PointerEventData& e) {
 void CardElementController::OnPointerUp(engine::PointerEventData& e) {
     Guarded("release", [&] {
         if (!inputDownData) return;
-        if (auto* board = GameBoardController::GetInstance()) board->OnPointerUp(this);
+        if (cardBoard) cardBoard->OnPointerUp(this);
         inputDownData->AddNewPosition(ToReferenceUnits(e.position));
         OnInputUp();
     });
@@ -95,14 +94,15 @@ void CardElementController::OnInputDown(const std::shared_ptr<TouchData>& touch)
 
 void CardElementController::OnInputMove() {
     if (!InPlay() || !inputDownData) return;
-    GameBoardController* board = GameBoardController::GetInstance();
-    if (!board) return;
+    // A queued card has no board: its drags slide nothing.
+    CardBoard* board = cardBoard;
     const float dt = engine::Time::time() - inputDownTime;
     const engine::Vector2 last = inputDownData->GetLastPosition();
     const engine::Vector2 step = last - previousInputPos;
     const bool dragStep = dt > SLIDE_INPUT_DELAY && step.Magnitude() > MINIMUM_INPUT_DISTANCE_FOR_SLIDE;
+    const bool canSlide = board && board->HasEmptyCard();
 
-    if (!isDragging && !slideData && board->HasEmptyCard()) {
+    if (!isDragging && !slideData && canSlide) {
         if (dragStep) {
             auto slide = std::make_shared<SlideData>();
             slide->userData = inputDownData;
@@ -116,13 +116,13 @@ void CardElementController::OnInputMove() {
                 slideData = nullptr;
             isDragging = true;
         }
-    } else if (slideData) {
+    } else if (slideData && board) {
         canTriggerClick = false;
         slideData->distance = step.Magnitude();
         board->Slide(slideData);
     }
     // A full board cannot slide: the drag only keeps the release from tapping.
-    if (!isDragging && !slideData && !board->HasEmptyCard() && dragStep) isDragging = true;
+    if (!isDragging && !slideData && !canSlide && dragStep) isDragging = true;
     previousInputPos = last;
 }
 
@@ -155,11 +155,7 @@ void CardElementController::OnInputUp() {
 }
 
 void CardElementController::StartEndSlide(const std::shared_ptr<SlideData>& endedSlide) {
-    GameBoardController* board = GameBoardController::GetInstance();
-    if (!board || !board->isActiveAndEnabled()) return;
-    // A drag whose slide was refused must not end a slide another press runs.
-    if (board->isSliding && board->slideData != endedSlide) return;
-    board->StartRoutine(board->EndSlide());
+    if (cardBoard) cardBoard->EndSlideOf(endedSlide);
 }
 
 void CardElementController::Tap(engine::Vector2 position) {
@@ -194,8 +190,12 @@ void CardElementController::Tap(engine::Vector2 position) {
 }
 
 void CardElementController::ShowCardTypeDialog() {
-    GameBoardController* board = GameBoardController::GetInstance();
-    if (board && board->hooks.showCardTypeDialog) board->hooks.showCardTypeDialog(data);
+    // A board card is explained by its board, a queued card by the queue.
+    if (cardBoard) {
+        cardBoard->DescribeCard(data);
+    } else if (auto* pipeline = PipeLineController::GetInstance(); pipeline && pipeline->hooks.showCardTypeDialog) {
+        pipeline->hooks.showCardTypeDialog(data);
+    }
 }
 
 }  // namespace game

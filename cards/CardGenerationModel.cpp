@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "board/GameBoardController.h"
-#include "cards/CardElementController.h"
 #include "engine/Random.h"
 #include "engine/Statics.h"
 #include "flow/GameModel.h"
@@ -23,10 +21,12 @@ float CardGenerationModel::SPAWN_HEAVY_PERCENT_CHANCE = HEAVY_INITIAL_SPAWN_CHAN
 float CardGenerationModel::SPAWN_BOMB_PERCENT_CHANCE = BOMB_INITIAL_SPAWN_CHANCE;
 std::map<int, float> CardGenerationModel::SPAWN_BLOCKED_SIDES_CHANCES = INITIAL_BLOCKED_SIDES_CHANCES;
 std::shared_ptr<CardData> CardGenerationModel::previousCardData;
+const GenerationBoard* CardGenerationModel::board = nullptr;
 
 const bool CardGenerationModel::resetRegistered_ = engine::Statics::Register([] {
     Reset();
     previousCardData = nullptr;
+    board = nullptr;
 });
 
 namespace {
@@ -37,37 +37,22 @@ const GameSessionData& Session() {
 }
 
 int CountOnBoard(CardType type) {
-    auto* board = GameBoardController::GetInstance();
-    return board ? board->CountCardsByType(type) : 0;
+    return CardGenerationModel::board ? CardGenerationModel::board->CountCardsByType(type) : 0;
 }
 
 int AverageLevelDistinct() {
-    auto* board = GameBoardController::GetInstance();
-    return board ? board->GetAverageLevelDistinct() : 0;
+    return CardGenerationModel::board ? CardGenerationModel::board->GetAverageLevelDistinct() : 0;
 }
 
 // The levels of the cards below the window that are stuck: filled and PASSIVE.
 void CollectStrandedLevels(int minLevel, std::vector<int>& out) {
     out.clear();
-    auto* board = GameBoardController::GetInstance();
-    if (!board) return;
-    for (auto& ref : board->elementsList) {
-        auto* cell = ref.get();
-        if (!cell || !board->IsInBoard(*cell->GetData())) continue;
-        int level = cell->GetData()->level;
-        if (level != 0 && level < minLevel && cell->GetState() == CardElementState::PASSIVE) out.push_back(level);
-    }
+    if (CardGenerationModel::board) CardGenerationModel::board->CollectStrandedLevels(minLevel, out);
 }
 
 void CollectObstacleLevels(std::vector<int>& out) {
     out.clear();
-    auto* board = GameBoardController::GetInstance();
-    if (!board) return;
-    for (auto& ref : board->elementsList) {
-        auto* cell = ref.get();
-        if (cell && board->IsInBoard(*cell->GetData()) && cell->GetData()->type() == CardType::OBSTACLE)
-            out.push_back(cell->GetData()->level);
-    }
+    if (CardGenerationModel::board) CardGenerationModel::board->CollectObstacleLevels(out);
 }
 }  // namespace
 
@@ -221,7 +206,6 @@ int CardGenerationModel::GenerateRandomCardLevel(CardType cardType, int iteratio
 
 void CardGenerationModel::GenerateBlockedSides(CardData& card) {
     const int level = Session().level;
-    auto* board = GameBoardController::GetInstance();
     float r = static_cast<float>(engine::Random::Range(0, 100));
     int chosen = 0;
     for (int k = 1; k <= 3; ++k) {

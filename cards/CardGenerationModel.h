@@ -4,6 +4,7 @@
 // average; special types grow more likely with every plain card until one
 // comes up; the equipped upgrade shifts several of the numbers.
 #include <map>
+#include <vector>
 #include <memory>
 
 #include "core/CardData.h"
@@ -11,8 +12,25 @@
 
 namespace game {
 
+// What the card generator reads off the board. The board registers itself
+// as `CardGenerationModel::board` while it exists.
+class GenerationBoard {
+public:
+    virtual ~GenerationBoard() = default;
+    virtual int CountCardsByType(CardType value) const = 0;
+    virtual int CountCardsByBlockedLinks(int blockedLinksCount) const = 0;
+    virtual int GetAverageLevelDistinct() const = 0;
+    // The levels of the filled, PASSIVE cards below `minLevel`, in cell order.
+    virtual void CollectStrandedLevels(int minLevel, std::vector<int>& out) const = 0;
+    // The levels of the obstacles, in cell order.
+    virtual void CollectObstacleLevels(std::vector<int>& out) const = 0;
+};
+
 class CardGenerationModel {
 public:
+    // The board the generator reads, or none.
+    static const GenerationBoard* board;
+
     static constexpr int SPAWN_MINIMUM_TYPE_CHANCE = 10;
     static constexpr int SPAWN_STANDARD_PERCENT_CHANCE = 100;
     static constexpr int SPAWN_STANDARD_INITIAL_LOAD_PERCENT_CHANCE = 60;

@@ -1,6 +1,5 @@
 #include "cards/ColorThemeManager.h"
 
-#include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -10,11 +9,13 @@ namespace game {
 
 ColorThemeManager* ColorThemeManager::instance = nullptr;
 engine::Event<engine::Color> ColorThemeManager::OnColorThemeChangedEvent;
+engine::Event<> ColorThemeManager::OnColorThemeAppliedEvent;
 
 namespace {
 const bool kReset = engine::Statics::Register([] {
     ColorThemeManager::instance = nullptr;
     ColorThemeManager::OnColorThemeChangedEvent.Clear();
+    ColorThemeManager::OnColorThemeAppliedEvent.Clear();
 });
 }  // namespace
 
@@ -46,7 +47,7 @@ void ColorThemeManager::ChangeTheme(ColorThemeData newTheme) {
     activeTheme = newTheme;
     engine::Prefs::SetString(COLOR_THEME_KEY, game::ToString(newTheme.type));
     OnColorThemeChangedEvent.Invoke(newTheme.color);
-    if (auto* board = GameBoardController::GetInstance()) board->RefreshCardsUI();
+    OnColorThemeAppliedEvent.Invoke();
     PipeLineController::RefreshCardsUI();
 }
 

@@ -22,6 +22,9 @@ public:
     // Raised with the new theme's colour on every change, before the board
     // and the pipeline redraw their cards in it.
     static engine::Event<engine::Color> OnColorThemeChangedEvent;
+    // Raised right after it, once everything that takes the theme's colour
+    // has it: the board redraws its cards then.
+    static engine::Event<> OnColorThemeAppliedEvent;
 
     // A scene that wants other colours sets these on an inactive object,
     // before the manager wakes.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "board/GameBoardController.h"
 #include "cards/CardGenerationModel.h"
 #include "core/GameStateManager.h"
 #include "core/InputHold.h"
@@ -17,6 +16,7 @@ std::vector<engine::Ref<CardElementController>> PipeLineController::elementsList
 bool PipeLineController::initialElementsCreated = false;
 engine::Vector2 PipeLineController::initialScale{0.7f, 0.7f};
 bool PipeLineController::shouldCreateRandomCards = true;
+std::optional<engine::Vector2> PipeLineController::boardCardSize;
 PipeLineController* PipeLineController::instance = nullptr;
 engine::Ref<CardElementController> PipeLineController::taken_;
 
@@ -27,6 +27,7 @@ const bool kReset = engine::Statics::Register([] {
     PipeLineController::initialElementsCreated = false;
     PipeLineController::initialScale = {0.7f, 0.7f};
     PipeLineController::shouldCreateRandomCards = true;
+    PipeLineController::boardCardSize.reset();
     PipeLineController::ClearInstance();
 });
 
@@ -52,7 +53,7 @@ void PipeLineController::Clear() {
     dataList = std::make_shared<CardList>();
     elementsList.clear();
     taken_ = nullptr;
-    if (GameBoardController::GetInstance()) initialScale = {0.7f, 0.7f};
+    if (boardCardSize) initialScale = {0.7f, 0.7f};
     if (!instance) return;
     // An explanation still waiting belongs to the queue being cleared.
     instance->StopRoutine(instance->reveal_);
@@ -130,7 +131,7 @@ void PipeLineController::CreateVisualElement(const std::shared_ptr<CardData>& va
         engine::Log::Error("Pipeline: the card template made no card cell");
         return;
     }
-    if (auto* board = GameBoardController::GetInstance()) cell->SetSize(board->cardSize);
+    if (boardCardSize) cell->SetSize(*boardCardSize);
     o->localScale = {0, 0, 0};
     o->SetLocalPosition({0, 100, 0});
     cell->SetData(value, true);

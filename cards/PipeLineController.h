@@ -4,6 +4,7 @@
 // static so the board, the cells and the flow reach it without a reference.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cards/CardElementController.h"
@@ -43,6 +44,9 @@ public:
     static bool initialElementsCreated;
     static engine::Vector2 initialScale;
     static bool shouldCreateRandomCards;
+    // The size of the board's cards while a board exists: the board sets it
+    // when it lays itself out, and the queued cards take it.
+    static std::optional<engine::Vector2> boardCardSize;
 
     // --- scene settings ---
     CardTemplate cardTemplate;

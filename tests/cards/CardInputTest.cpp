@@ -207,7 +207,8 @@ TEST_F(CardInputTest, TapsOnSpecialCardsReplaceDescribeOrDoNothing) {
 TEST_F(CardInputTest, TappingAPipelineCardDescribesItAndPauses) {
     SetPipeline({{5, CardType::BOMB}, {8, CardType::STANDARD}});
     std::vector<std::shared_ptr<CardData>> described;
-    board().hooks.showCardTypeDialog = [&](std::shared_ptr<CardData> card) { described.push_back(card); };
+    // A queued card is explained by the queue it waits in.
+    pipeline().hooks.showCardTypeDialog = [&](std::shared_ptr<CardData> card) { described.push_back(card); };
     platform.Tap(Pipe::elementsList.at(0)->gameObject()->position().xy());
     ASSERT_EQ(described.size(), 1u);
     EXPECT_EQ(described[0]->type(), CardType::BOMB);
