@@ -54,11 +54,25 @@ void PointerRouter::Dispatch() {
             case PointerAction::Release: Release(in.pointerId, in.position); break;
         }
     }
+    auto scrolls = std::move(scrolls_);
+    scrolls_.clear();
+    for (auto& s : scrolls) Scroll(s);
+}
+
+void PointerRouter::Scroll(const ScrollInput& input) {
+    PointerEventData e;
+    e.position = e.pressPosition = input.position;
+    e.scrollDelta = input.delta;
+    SceneObject* hit = Raycast(input.position);
+    e.pointerCurrentRaycast = hit;
+    if (SceneObject* target = FindHandlerObject<IScrollHandler>(hit))
+        ExecuteOn<IScrollHandler>(target, [&](auto& h) { h.OnScroll(e); });
 }
 
 void PointerRouter::Clear() {
     pointers_.clear();
     queue_.clear();
+    scrolls_.clear();
 }
 
 void PointerRouter::Press(int id, Vector2 pos) {

@@ -21,6 +21,9 @@ struct PointerEventData {
     ObjectRef pointerCurrentRaycast;  // the topmost hit under the pointer now
     bool dragging = false;
     float clickTime = 0;
+    // A wheel or two-finger swipe: notches (fractions from a touchpad), y
+    // positive away from the player, x positive to the right.
+    Vector2 scrollDelta;
     bool used = false;
     void Use() { used = true; }
 };
@@ -59,6 +62,12 @@ struct IEndDragHandler {
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 
+// A wheel turned or a touchpad swiped over the object (no press needed).
+struct IScrollHandler {
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
+};
+
 // Components that can be hit by the pointer (images, texts) say so here.
 struct IRaycastTarget {
     virtual ~IRaycastTarget() = default;
@@ -79,7 +88,10 @@ public:
     float dragThreshold = 10;
 
     void Queue(PointerInput input) { queue_.push_back(input); }
-    bool HasQueued() const { return !queue_.empty(); }
+    // A scroll at a screen point, delivered to the nearest scroll handler
+    // of the topmost hit there, after the queued presses and moves.
+    void QueueScroll(Vector2 position, Vector2 delta) { scrolls_.push_back({position, delta}); }
+    bool HasQueued() const { return !queue_.empty() || !scrolls_.empty(); }
     bool AnyPressed() const { return !pointers_.empty(); }
     // Delivers every queued input, in order.
     void Dispatch();
@@ -100,8 +112,15 @@ private:
         ObjectRef moveTarget;   // captured at the press
         ObjectRef clickTarget;  // a click needs the release over the same handler
     };
+    struct ScrollInput {
+        Vector2 position;
+        Vector2 delta;
+    };
+    void Scroll(const ScrollInput& input);
+
     std::map<int, PointerState> pointers_;
     std::vector<PointerInput> queue_;
+    std::vector<ScrollInput> scrolls_;
 };
 
 // The nearest object from `start` upwards with a component implementing T.

@@ -12,6 +12,7 @@
 #include "flow/GameModes.h"
 #include "persistence/StorageManager.h"
 #include "scenes/UiKit.h"
+#include "scenes/UpgradesDialogScene.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialTextController.h"
 #include "ui/CardTypeDialogController.h"
@@ -119,6 +120,7 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     screen.menu = BuildMenuDialog(dialogs);
     screen.pause = BuildPauseDialog(dialogs);
     screen.cardType = BuildCardTypeDialog(dialogs);
+    BuildUpgradesDialog(dialogs);
 
     SceneObject* flow = SceneObject::Create("GameManager", services);
     flow->SetActive(false);
@@ -127,7 +129,9 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     GameManager* manager = screen.manager;
     flow->AddComponent<KeyboardShortcutsController>()->Wire(
         [manager] { manager->PauseButtonHandler(); },
-        {{DialogId::CardTypeDialog, buttons::CLOSE}, {DialogId::PauseDialog, buttons::RESUME}});
+        {{DialogId::CardTypeDialog, buttons::CLOSE},
+         {DialogId::UpgradesDialog, buttons::CLOSE},
+         {DialogId::PauseDialog, buttons::RESUME}});
     flow->SetActive(true);
     return screen;
 }

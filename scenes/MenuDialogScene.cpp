@@ -6,6 +6,7 @@
 #include "persistence/Preferences.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/UiKit.h"
+#include "scenes/UpgradesDialogScene.h"
 #include "ui/MenuDialogController.h"
 #include "ui/PlayButtonController.h"
 #include "ui/VersionTextController.h"
@@ -78,7 +79,7 @@ MenuDialogController* BuildMenuDialog(SceneObject* dialogs) {
     menu->colorSchemeToggle = theme.toggle;
     theme.toggle->onValueChanged.Add([menu](bool) { menu->SwitchColorTheme(); });
 
-    menu->upgradesImage = DisabledEntry(buttons::UPGRADES, o, "Upgrades", -240, -660);
+    menu->upgradesImage = BuildUpgradesEntry(o, menu, {-240, -660}, {460, 120});
     menu->leaderboardImage = DisabledEntry(buttons::LEADERBOARD, o, "Leaderboard", 240, -660);
 
     SceneObject* version = Node("Version", o, {0, -880}, {1000, 60});

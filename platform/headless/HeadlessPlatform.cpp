@@ -40,6 +40,10 @@ void HeadlessPlatform::Release(engine::Vector2 p, int id) {
     World::Get().pointers().Queue({PointerAction::Release, id, p});
 }
 
+void HeadlessPlatform::Scroll(engine::Vector2 p, engine::Vector2 notches) {
+    World::Get().pointers().QueueScroll(p, notches);
+}
+
 void HeadlessPlatform::PressKey(engine::Key key) {
     engine::Keyboard::QueueKey(key, true);
     StepFrame();

@@ -24,6 +24,9 @@ public:
     void Press(engine::Vector2 screenPos, int pointerId = -1);
     void Move(engine::Vector2 screenPos, int pointerId = -1);
     void Release(engine::Vector2 screenPos, int pointerId = -1);
+    // A wheel turn of `notches` (y positive away from the player) over a
+    // point, delivered at the start of the next frame.
+    void Scroll(engine::Vector2 screenPos, engine::Vector2 notches);
     // A key pressed and released over two frames.
     void PressKey(engine::Key key);
     // Press, one frame, release, one frame.

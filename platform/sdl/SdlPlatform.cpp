@@ -241,6 +241,24 @@ void SdlPlatform::Handle(const SDL_Event& e) {
             mouseDown_ = false;
             queue(PointerAction::Release, -1, ToScreen(float(e.button.x), float(e.button.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            // A touchpad's two-finger swipe arrives here too, in fractions of a notch.
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+            float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
+#else
+            float dx = float(e.wheel.x), dy = float(e.wheel.y);
+#endif
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            int mx = e.wheel.mouseX, my = e.wheel.mouseY;
+#else
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+#endif
+            SDL_FPoint p = ToScreen(float(mx), float(my));
+            pointers.QueueScroll({p.x, p.y}, {dx, dy});
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
