@@ -202,8 +202,8 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
                                                                             std::ostream&) {
             ScriptRunner::NeedArgs(a, 2, usage.c_str());
             NeedScreen(*r, *s, name);
-            CardElementController& cell = Cell(*s, a, 0);
             if (startsGesture) r->WaitForScreen(name);
+            CardElementController& cell = Cell(*s, a, 0);
             (p->*fn)(ScreenPoint(cell), -1);
             p->StepFrame();
         });
@@ -214,18 +214,18 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
     runner.AddCommand("tap-cell", "tap-cell COLUMN ROW", [r, p, s](const std::vector<std::string>& a, std::ostream&) {
         ScriptRunner::NeedArgs(a, 2, "tap-cell COLUMN ROW");
         NeedScreen(*r, *s, "tap-cell");
-        CardElementController& cell = Cell(*s, a, 0);
         r->WaitForScreen("tap-cell");
+        CardElementController& cell = Cell(*s, a, 0);
         p->Tap(ScreenPoint(cell));
     });
     runner.AddCommand("slide", "slide COLUMN ROW left|right|up|down CELLS",
                       [r, p, s](const std::vector<std::string>& a, std::ostream&) {
                           ScriptRunner::NeedArgs(a, 4, "slide COLUMN ROW left|right|up|down CELLS");
                           NeedScreen(*r, *s, "slide");
-                          CardElementController& cell = Cell(*s, a, 0);
                           int cells = ScriptRunner::Integer(a[3], "CELLS");
                           engine::Vector2 axis = SlideAxis(a[2], cells);
                           r->WaitForScreen("slide");
+                          CardElementController& cell = Cell(*s, a, 0);
                           Slide(*p, *s, cell, axis, cells);
                       });
     runner.AddCommand("tap-pipeline", "tap-pipeline", [r, p](const std::vector<std::string>& a, std::ostream&) {

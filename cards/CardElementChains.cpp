@@ -8,7 +8,6 @@
 #include "core/ActionManager.h"
 #include "core/InputHold.h"
 #include "engine/Log.h"
-#include "flow/GameModel.h"
 
 namespace game {
 namespace {
@@ -103,7 +102,7 @@ engine::Routine CardElementController::LevelUp() {
     data->SetType(merge.card.type);
     data->GetBlockedSidesData()->ClearBlocking();
     data->level = merge.card.level;
-    if (auto session = GameModel::gameSession(); session && data->level > session->level)
+    if (auto session = GameSessionData::Current(); session && data->level > session->level)
         session->SetMaxBlockLevel(data->level);
     AnimateAtLevelUp(data->level);
     ActionManager::OnBlockLevelUp(merge.levelsGained);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/GameSessionData.h"
 #include "engine/Random.h"
 #include "engine/Statics.h"
-#include "flow/GameModel.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ const bool CardGenerationModel::resetRegistered_ = engine::Statics::Register([] 
 namespace {
 const GameSessionData& Session() {
     static const GameSessionData fallback;
-    auto session = GameModel::gameSession();
+    auto session = GameSessionData::Current();
     return session ? *session : fallback;
 }
 

@@ -7,7 +7,6 @@
 #include "core/InputHold.h"
 #include "engine/Log.h"
 #include "engine/Statics.h"
-#include "flow/GameModel.h"
 
 namespace game {
 
@@ -154,7 +153,7 @@ namespace {
 int GetSlot(int index, int count) {
     if (index >= 2) return 1;
     if (count != 1) return index;
-    auto session = GameModel::gameSession();
+    auto session = GameSessionData::Current();
     return session && session->gameMode() == GameMode::CHALLENGE ? 0 : 1;
 }
 }  // namespace

@@ -1,7 +1,7 @@
 #include "core/ActionManager.h"
 
 #include "engine/Statics.h"
-#include "flow/GameModel.h"
+#include "core/GameSessionData.h"
 
 namespace game {
 
@@ -21,12 +21,12 @@ void ActionManager::OnGameStarted() { RegisterAction(ActionEnum::GAME_STARTED); 
 void ActionManager::OnGameOver() { RegisterAction(ActionEnum::GAME_OVER); }
 
 void ActionManager::OnCardFill(bool /*initialCard*/) {
-    if (auto session = GameModel::gameSession()) ++session->cardsPlaced;
+    if (auto session = GameSessionData::Current()) ++session->cardsPlaced;
     RegisterAction(ActionEnum::CARD_FILL);
 }
 
 void ActionManager::OnBlockLevelUp(int levelsAquired) {
-    if (auto session = GameModel::gameSession()) {
+    if (auto session = GameSessionData::Current()) {
         ++session->leveledUpCount;
         if (levelsAquired > session->highestLevelUp) session->highestLevelUp = levelsAquired;
     }
@@ -38,7 +38,7 @@ void ActionManager::OnBlockErased(const std::shared_ptr<CardData>& /*data*/) {}
 void ActionManager::OnSlideStarted() { RegisterAction(ActionEnum::SLIDE_STARTED); }
 
 void ActionManager::OnSlideFinished() {
-    if (auto session = GameModel::gameSession()) ++session->slidesUsed;
+    if (auto session = GameSessionData::Current()) ++session->slidesUsed;
     RegisterAction(ActionEnum::SLIDE_FINISHED);
 }
 

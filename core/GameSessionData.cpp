@@ -4,11 +4,29 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Statics.h"
-#include "flow/GameModel.h"
 
 namespace game {
 
 std::function<std::shared_ptr<const UpgradeData>(UpgradeEffect)> GameSessionData::upgradeLookup;
+
+// Kept in functions so they exist before any other file's start-up code sets them.
+std::function<std::shared_ptr<GameSessionData>()>& GameSessionData::CurrentSource() {
+    static std::function<std::shared_ptr<GameSessionData>()> source;
+    return source;
+}
+
+std::function<UpgradeEffect()>& GameSessionData::SelectedUpgradeSource() {
+    static std::function<UpgradeEffect()> source;
+    return source;
+}
+
+std::shared_ptr<GameSessionData> GameSessionData::Current() {
+    return CurrentSource() ? CurrentSource()() : nullptr;
+}
+
+UpgradeEffect GameSessionData::SelectedUpgrade() {
+    return SelectedUpgradeSource() ? SelectedUpgradeSource()() : UpgradeEffect::NoEffect;
+}
 
 namespace {
 const bool kReset = engine::Statics::Register([] { GameSessionData::upgradeLookup = nullptr; });
@@ -58,7 +76,7 @@ void GameSessionData::Clear() {
     highestLevelUp = 3;
     cardsList = std::make_shared<CardList>();
     pipelineList = std::make_shared<CardList>();
-    upgradeEffect = GameModel::GetPlayerData()->selectedUpgrade;
+    upgradeEffect = SelectedUpgrade();
     // Only a first guess: the game start sets the final starting level.
     if (upgradeEffect == UpgradeEffect::StartGameLate) startingLevel = START_GAME_LATE_LEVEL;
 }

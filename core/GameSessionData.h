@@ -53,6 +53,14 @@ public:
     void SetMaxBlockLevel(int value);
     int GetAllTimeHighestLevel() const { return allTimeHighestLevel; }
 
+    // The session in play and the upgrade the player has chosen, as the game
+    // model keeps them. It sets these sources; the counters, the records and
+    // the cards below it read through them instead of reaching up.
+    static std::shared_ptr<GameSessionData> Current();
+    static UpgradeEffect SelectedUpgrade();
+    static std::function<std::shared_ptr<GameSessionData>()>& CurrentSource();
+    static std::function<UpgradeEffect()>& SelectedUpgradeSource();
+
     // Finds an effect's upgrade in the upgrade list. The upgrade model sets
     // it when it loads the list, since the records cannot reach up to it.
     static std::function<std::shared_ptr<const UpgradeData>(UpgradeEffect)> upgradeLookup;

@@ -16,6 +16,14 @@ bool GameModel::_hasStoredSession = false;
 engine::Event<std::shared_ptr<GameSessionData>> GameModel::OnBoardChanged;
 
 namespace {
+// The parts below the game model read the session and the chosen upgrade
+// through these.
+const bool kSources = [] {
+    GameSessionData::CurrentSource() = [] { return GameModel::gameSession(); };
+    GameSessionData::SelectedUpgradeSource() = [] { return GameModel::GetPlayerData()->selectedUpgrade; };
+    return true;
+}();
+
 const bool kReset = engine::Statics::Register([] {
     GameModel::SetPlayerData(nullptr);
     GameModel::SetGameModeData(nullptr);
