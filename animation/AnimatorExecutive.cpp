@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+// Up to the cards: a colour tween given as hex text reads it as the colour list does.
 #include "cards/ColorsUtils.h"
 #include "engine/Log.h"
 #include "engine/Statics.h"

@@ -12,6 +12,7 @@
 #include "core/InputHold.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+// Up to the flow: the evaluation tests the goals and end conditions of the mode the game model holds.
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
 

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Statics.h"
+// Up to the flow: a challenge names colours through hooks that only this model can fill.
 #include "flow/GameModes.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+// Up to the cards: a card's colour accessors are its own, the colour list lives with the cards.
 #include "cards/ColorsModel.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/Statics.h"
+// Up to the flow: the store saves and restores the game model's player data, its one owner.
 #include "flow/GameModel.h"
 #include "persistence/SaveGameCodec.h"
 
