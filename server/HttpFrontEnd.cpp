@@ -108,6 +108,9 @@ HttpFrontEnd::HttpFrontEnd(Service& service, FrontEndOptions options)
     http.set_write_timeout(options_.readTimeoutSeconds, 0);
     http.set_keep_alive_timeout(options_.keepAliveSeconds);
     http.set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this the body
+    // waits for the client's delayed acknowledgement, some 40 ms.
+    http.set_tcp_nodelay(true);
     // No service takes more than this; larger bodies are refused before reading.
     const auto& config = service_.config();
     http.set_payload_max_length(std::max(config.maxScoreBody, config.maxReportBody));

@@ -45,7 +45,7 @@ std::string DefaultDatabasePath() {
     } else if (const char* home = std::getenv("HOME"); home && *home) {
         base = std::string(home) + "/.local/share";
     } else {
-        base = ".";
+        base = std::string(".");
     }
     return base + "/dyeworks-server/leaderboard.sqlite3";
 }

@@ -35,7 +35,7 @@ Reply Error(int status, std::string message) {
 
 Reply Refused(std::string reason) {
     Reply reply;
-    reply.body = SCORE_REFUSED_REPLY;
+    reply.body = std::string(SCORE_REFUSED_REPLY);
     reply.headers.emplace_back("X-Refused", reason);
     reply.note = "refused: " + reason;
     return reply;
@@ -167,7 +167,7 @@ Reply Service::PostReport(const Request& request) {
     if (auto reason = CheckReport(*report, config_.limits)) return Error(400, *reason);
     store_.AddReport(*report);
     Reply reply;
-    reply.body = "1";
+    reply.body = std::string("1");
     return reply;
 }
 
