@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "core/Enums.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +20,15 @@ template <typename T> bool ParseWhole(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+constexpr int MAX_SIMULATED_GAMES = 10'000'000;
+constexpr int MAX_JOBS = 1024;
+
+std::string EffectNames() {
+    std::string names;
+    for (auto name : game::EnumNames<game::UpgradeEffect>::names) names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
 }
 
 std::string CheckScript(const std::string& path) {
@@ -90,6 +101,24 @@ std::string ParseCommandLine(int argc, const char* const* argv, Options& o) {
                 error = "--frames must be a whole number from 0 to " +
                         std::to_string(std::numeric_limits<int>::max()) + ", not '" + value + "'";
             o.frames = frames;
+        } else if (arg == "--simulate") {
+            error = take(value, o.simulate.has_value());
+            int games = 0;
+            if (error.empty() && (!ParseWhole(value, games) || games < 1 || games > MAX_SIMULATED_GAMES))
+                error = "--simulate must be a whole number of games from 1 to " + std::to_string(MAX_SIMULATED_GAMES) +
+                        ", not '" + value + "'";
+            o.simulate = games;
+        } else if (arg == "--upgrade") {
+            error = take(o.upgrade, !o.upgrade.empty());
+            if (error.empty() && !game::ParseEnum<game::UpgradeEffect>(o.upgrade, true))
+                error = "--upgrade must name an upgrade effect (" + EffectNames() + "), not '" + o.upgrade + "'";
+        } else if (arg == "--jobs") {
+            error = take(value, o.jobs.has_value());
+            int jobs = 0;
+            if (error.empty() && (!ParseWhole(value, jobs) || jobs < 0 || jobs > MAX_JOBS))
+                error = "--jobs must be a whole number from 0 (every core) to " + std::to_string(MAX_JOBS) + ", not '" +
+                        value + "'";
+            o.jobs = jobs;
         } else if (arg == "--seed") {
             error = take(value, o.seed.has_value());
             std::uint64_t seed = 0;
@@ -103,6 +132,15 @@ std::string ParseCommandLine(int argc, const char* const* argv, Options& o) {
         if (!error.empty()) return error;
     }
     if (o.help || o.version) return "";
+
+    if (o.simulate) {
+        if (o.headless || o.demo || o.colorsJson || !o.script.empty() || !o.screenshot.empty() || o.frames)
+            return "--simulate plays its games on its own, so it takes no other mode";
+        if (seenDataDir) return "--simulate keeps no saves, so it takes no --data-dir";
+    } else {
+        if (!o.upgrade.empty()) return "--upgrade needs --simulate";
+        if (o.jobs) return "--jobs needs --simulate";
+    }
 
     if (o.colorsJson && (o.headless || o.demo || !o.script.empty() || !o.screenshot.empty() || o.frames))
         return "--colors-json prints the colour list and runs nothing, so it takes no other mode";

@@ -21,11 +21,14 @@ struct Options {
     std::string script;            // a file, or "-" for standard input
     std::string dataDir;           // empty: the default folder
     std::string resources;         // empty: the built-in resources only
+    std::optional<int> simulate;   // games for the balancing simulator
+    std::string upgrade;           // with --simulate: the effect equipped, as written
+    std::optional<int> jobs;       // with --simulate: worker processes (0: every core)
 
     int FramesToRun() const { return frames.value_or(60); }
     // The game screen reads and writes the saved game; the demo and the
     // printing options do not.
-    bool UsesDataFolder() const { return !help && !version && !colorsJson && !demo; }
+    bool UsesDataFolder() const { return !help && !version && !colorsJson && !demo && !simulate; }
 };
 
 // Fills `options` from the arguments (argv[0] is skipped). On a mistake

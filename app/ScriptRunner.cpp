@@ -75,6 +75,17 @@ ScriptRunner::ScriptRunner(platform::HeadlessPlatform& platform) : platform_(pla
         WaitForScreen("tap");
         platform_.Tap(at);
     });
+    // A mouse wheel turned over a point: positive notches roll away from the
+    // player, as SDL counts them (a list shows what lies above).
+    AddCommand("scroll", "scroll X Y NOTCHES", [this](const std::vector<std::string>& a, std::ostream&) {
+        NeedArgs(a, 3, "scroll X Y NOTCHES");
+        engine::Vector2 at = ToScreen(Number(a[0], "X"), Number(a[1], "Y"));
+        float notches = Number(a[2], "NOTCHES");
+        if (notches < -100 || notches > 100) throw ScriptError("NOTCHES must be between -100 and 100");
+        WaitForScreen("scroll");
+        platform_.Scroll(at, {0, notches});
+        platform_.StepFrame();
+    });
     AddCommand("wait", "wait SECONDS", [this](const std::vector<std::string>& a, std::ostream&) {
         NeedArgs(a, 1, "wait SECONDS");
         float s = Number(a[0], "SECONDS");

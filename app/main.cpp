@@ -1,4 +1,5 @@
 // Dyeworks: the command line picks a platform and starts the game in its splash.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -7,10 +8,12 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/GameCommands.h"
 #include "app/ScriptRunner.h"
+#include "app/Simulator.h"
 #include "cards/ColorsModel.h"
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
@@ -48,6 +51,10 @@ void PrintHelp() {
         "  --data-dir DIR       keep the saved game and settings in DIR (one game at a time)\n"
         "  --demo               show the renderer's demo screen instead of the game (no --script)\n"
         "  --colors-json        alone (or with --resources): print the colour list as indented JSON\n"
+        "  --simulate GAMES     play GAMES classic games headless with a bot, no saves kept, and\n"
+        "                       print their summary as JSON (with --seed, --upgrade, --jobs)\n"
+        "  --upgrade EFFECT     with --simulate: equip the upgrade of EFFECT (NoEffect, MoreBombs, ...)\n"
+        "  --jobs N             with --simulate: play on N worker processes (0: one per core)\n"
         "  --resources DIR      read text resources from DIR before the built-in ones\n"
         "  --version            print the version\n"
         "  --help               this text\n",
@@ -169,6 +176,16 @@ int main(int argc, char** argv) {
         engine::Log::SetEchoLevel(engine::LogLevel::Warning);  // the JSON alone on stdout
         std::printf("%s\n", game::ColorsModel::WriteColorsListJson().c_str());
         return 0;
+    }
+    if (o.simulate) {
+        app::SimulationOptions sim;
+        sim.games = *o.simulate;
+        if (!o.upgrade.empty())
+            sim.upgrade = game::ParseEnum<game::UpgradeEffect>(o.upgrade, true).value_or(game::UpgradeEffect::NoEffect);
+        if (o.seed) sim.seed = *o.seed;
+        if (o.jobs) sim.jobs = *o.jobs == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : *o.jobs;
+        engine::Log::SetEchoLevel(engine::LogLevel::Warning);  // the JSON alone on stdout
+        return app::RunSimulation(sim, std::cout, std::cerr);
     }
     // Two games on one folder would save over each other; the lock is held
     // until the process ends.

@@ -29,7 +29,9 @@ Vector2 ScrollContainer::ContentPosition() const {
 
 void ScrollContainer::BeginDrag(engine::PointerEventData& e) {
     StopRoutine(snap_);
-    initialInputPos = PointerInContainer(e.position);
+    // From the press, so the content keeps up with the finger from its first
+    // pixel rather than from where the drag was recognised.
+    initialInputPos = PointerInContainer(e.pressPosition);
     initialDragPos = ContentPosition();
 }
 

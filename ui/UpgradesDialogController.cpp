@@ -33,7 +33,8 @@ void UpgradesDialogController::Awake() {
 }
 
 void UpgradesDialogController::Start() {
-    if (auto* list = UpgradesListController::GetInstance()) list->UpdateList();
+    if (!upgradesLoaded)
+        if (auto* list = UpgradesListController::GetInstance()) list->UpdateList();
 }
 
 void UpgradesDialogController::OnDestroy() {
@@ -43,9 +44,12 @@ void UpgradesDialogController::OnDestroy() {
 
 void UpgradesDialogController::Show(bool animate) {
     DialogController::Show(animate);
-    // Upgrades unlocked since the last visit redraw; the first show finds
-    // the items freshly drawn.
-    if (upgradesLoaded) OnUpgradeSelectedEvent.Invoke();
+    // Upgrades unlocked since the last visit redraw. The first show draws the
+    // items before it restores the equipped one, so the restore has the last word.
+    if (upgradesLoaded)
+        OnUpgradeSelectedEvent.Invoke();
+    else if (auto* list = UpgradesListController::GetInstance())
+        list->UpdateList();
     upgradesLoaded = true;
     auto player = GameModel::GetPlayerData();
     const int best = player && player->gameSession ? player->gameSession->allTimeHighestLevel : 1;
