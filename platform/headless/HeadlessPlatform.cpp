@@ -4,6 +4,7 @@
 
 #include "engine/Audio.h"
 #include "engine/PlatformInfo.h"
+#include "engine/PointerPolling.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
 
@@ -34,11 +35,25 @@ void HeadlessPlatform::StepSeconds(double seconds) {
     StepFrames(frames);
 }
 
-void HeadlessPlatform::Press(engine::Vector2 p, int id) { World::Get().pointers().Queue({PointerAction::Press, id, p}); }
-void HeadlessPlatform::Move(engine::Vector2 p, int id) { World::Get().pointers().Queue({PointerAction::Move, id, p}); }
-void HeadlessPlatform::Release(engine::Vector2 p, int id) {
-    World::Get().pointers().Queue({PointerAction::Release, id, p});
+// Every pointer input goes both to the router and to the polled state.
+namespace {
+void QueuePointer(PointerAction action, int id, engine::Vector2 p) {
+    World::Get().pointers().Queue({action, id, p});
+    engine::PointerPolling::QueuePointer({action, id, p});
 }
+}  // namespace
+
+void HeadlessPlatform::Press(engine::Vector2 p, int id) { QueuePointer(PointerAction::Press, id, p); }
+void HeadlessPlatform::Move(engine::Vector2 p, int id) { QueuePointer(PointerAction::Move, id, p); }
+void HeadlessPlatform::Release(engine::Vector2 p, int id) { QueuePointer(PointerAction::Release, id, p); }
+
+void HeadlessPlatform::PressRight(engine::Vector2 p) {
+    engine::PointerPolling::QueueMouseButton(engine::MouseButton::Right, true, p);
+}
+void HeadlessPlatform::ReleaseRight(engine::Vector2 p) {
+    engine::PointerPolling::QueueMouseButton(engine::MouseButton::Right, false, p);
+}
+void HeadlessPlatform::Hover(engine::Vector2 p) { engine::PointerPolling::QueueMouseMove(p); }
 
 void HeadlessPlatform::Scroll(engine::Vector2 p, engine::Vector2 notches) {
     World::Get().pointers().QueueScroll(p, notches);

@@ -24,6 +24,11 @@ public:
     void Press(engine::Vector2 screenPos, int pointerId = -1);
     void Move(engine::Vector2 screenPos, int pointerId = -1);
     void Release(engine::Vector2 screenPos, int pointerId = -1);
+    // The mouse's right button and moves with no button held, which only
+    // the polled pointer state sees.
+    void PressRight(engine::Vector2 screenPos);
+    void ReleaseRight(engine::Vector2 screenPos);
+    void Hover(engine::Vector2 screenPos);
     // A wheel turn of `notches` (y positive away from the player) over a
     // point, delivered at the start of the next frame.
     void Scroll(engine::Vector2 screenPos, engine::Vector2 notches);

@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/PlatformInfo.h"
+#include "engine/PointerPolling.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Keyboard.h"
@@ -216,7 +217,16 @@ engine::Key ToKey(SDL_Keycode k) {
 void SdlPlatform::Handle(const SDL_Event& e) {
     hadEvent_ = true;
     auto& pointers = World::Get().pointers();
-    auto queue = [&](PointerAction action, int id, SDL_FPoint p) { pointers.Queue({action, id, {p.x, p.y}}); };
+    // Every pointer input goes both to the router and to the polled state.
+    auto queue = [&](PointerAction action, int id, SDL_FPoint p) {
+        pointers.Queue({action, id, {p.x, p.y}});
+        engine::PointerPolling::QueuePointer({action, id, {p.x, p.y}});
+    };
+    auto pollButton = [&](const SDL_MouseButtonEvent& b, bool down) {
+        if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_RIGHT) return;
+        SDL_FPoint p = ToScreen(float(b.x), float(b.y));
+        engine::PointerPolling::QueueMouseButton(engine::MouseButton::Right, down, {p.x, p.y});
+    };
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
@@ -227,16 +237,24 @@ void SdlPlatform::Handle(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            pollButton(e.button, true);
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
             queue(PointerAction::Press, -1, ToScreen(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            // Only pressed pointers move anything; hovering wakes nothing.
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            // Only pressed pointers move anything; hovering wakes nothing but
+            // the polled mouse position.
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (!mouseDown_) {
+                SDL_FPoint p = ToScreen(float(e.motion.x), float(e.motion.y));
+                engine::PointerPolling::QueueMouseMove({p.x, p.y});
+                break;
+            }
             queue(PointerAction::Move, -1, ToScreen(float(e.motion.x), float(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
+            pollButton(e.button, false);
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
             mouseDown_ = false;
             queue(PointerAction::Release, -1, ToScreen(float(e.button.x), float(e.button.y)));
