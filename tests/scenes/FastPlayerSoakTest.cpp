@@ -209,6 +209,13 @@ void FastPlayerSoakTest::Check(const std::string& where) {
         }
     }
 
+    // No explanation opens over an ending or ended game.
+    if (state == GameState::PRE_GAME_OVER || state == GameState::GAME_OVER) {
+        DialogController* explanation = DialogsManager::GetDialog(DialogId::CardTypeDialog);
+        ASSERT_FALSE(explanation && explanation->status == DialogStatus::Visible && !explanation->IsAnimating())
+            << where << ": a card explained over the end of the game";
+    }
+
     // A new game (from the start, a restart or "Play again") is watched
     // afresh; a tutorial (its fixed queue is longer) is not watched at all.
     const bool classic = GameModel::gameModeData()->mode() == GameMode::CLASSIC;

@@ -194,6 +194,9 @@ TEST_F(TutorialTest, PlayFromThePausedTutorialLeavesItForAClassicGame) {
     EXPECT_FALSE(TutorialTextController::GetInstance()->isEnabled);
     Wait(3);
     EXPECT_EQ(GameModel::gameModeData()->mode(), GameMode::CLASSIC) << "no tutorial step comes back";
+    // The tutorial's longer fixed queue gives way to a game's two cards.
+    EXPECT_EQ(PipeLineController::GetDataList()->size(), 2u);
+    EXPECT_EQ(PipeLineController::elementsList.size(), 2u);
     const int placed = Session()->cardsPlaced;
     ASSERT_TRUE(PlayUntil([&] { return Session()->cardsPlaced > placed + 3; }, 20)) << "the classic game plays";
 }
