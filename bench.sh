@@ -17,4 +17,7 @@ for b in build/release/bench_*; do
   echo "== $(basename "$b")"
   "${run[@]}" "$b" "$@" || status=1
 done
+# The leaderboard server under wrk, beside nginx serving the same list.
+echo "== server"
+bench/server.sh || status=1
 exit $status
