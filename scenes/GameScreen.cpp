@@ -11,14 +11,18 @@
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
 #include "persistence/StorageManager.h"
+#include "scenes/LeaderboardDialogScene.h"
 #include "scenes/UiKit.h"
 #include "scenes/UpgradesDialogScene.h"
+#include "services/ConnectivityManager.h"
+#include "services/LeaderboardServices.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialTextController.h"
 #include "ui/CardTypeDialogController.h"
 #include "ui/DialogsManager.h"
 #include "ui/GameOverClassicDialogController.h"
 #include "ui/KeyboardShortcutsController.h"
+#include "ui/LeaderboardContentController.h"
 #include "ui/TopColorTextController.h"
 
 namespace game {
@@ -57,6 +61,7 @@ void WireFlow(GameScreen& screen) {
     // The panel reads the ended game before the flow clears the session.
     h.leaderboardReset = [] {
         if (auto* panel = GameOverClassicDialogController::GetInstance()) panel->UpdateUI();
+        if (auto* posting = LeaderboardContentController::GetInstance()) posting->ResetUI();
     };
     // A tutorial started again (from the menu, or by a restart) begins afresh.
     h.startTutorial = [manager] {
@@ -120,12 +125,21 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     screen.menu = BuildMenuDialog(dialogs);
     screen.pause = BuildPauseDialog(dialogs);
     screen.cardType = BuildCardTypeDialog(dialogs);
+    BuildLeaderboardDialog(dialogs);
+    // Over the dialogs: it says why the leaderboard could not be reached.
+    BuildMessageAlert(screen.scene.canvas);
+    // One for the whole run: it outlives the screen.
+    if (!ConnectivityManager::GetInstance())
+        SceneObject::Create("ConnectivityManager")->AddComponent<ConnectivityManager>();
     BuildUpgradesDialog(dialogs);
 
     SceneObject* flow = SceneObject::Create("GameManager", services);
     flow->SetActive(false);
     screen.manager = flow->AddComponent<GameManager>();
     WireFlow(screen);
+    // The leaderboard's requests run on the game manager.
+    AddLeaderboardService::Initialize(screen.manager);
+    GetLeaderboardListService::Initialize(screen.manager);
     GameManager* manager = screen.manager;
     flow->AddComponent<KeyboardShortcutsController>()->Wire(
         [manager] { manager->PauseButtonHandler(); },

@@ -1,11 +1,13 @@
 // The HUD around the board: the theme-coloured background, the pause button
 // right above the board, the top-colour and tutorial texts between the
-// pipeline and the pause button, and the game-over panel with its restart.
+// pipeline and the pause button, and the game-over panel with its restart
+// and the row that posts the result to the leaderboard.
 #include "board/GameBoardController.h"
 #include "cards/ColorThemeChangerController.h"
 #include "cards/ColorsModel.h"
 #include "engine/UI.h"
 #include "flow/GameManager.h"
+#include "scenes/LeaderboardDialogScene.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/UiKit.h"
 #include "tutorial/TutorialTextController.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr float GAME_OVER_TITLE_Y = 400;
 constexpr float GAME_OVER_RESULT_Y = -300;
 constexpr float PLAY_AGAIN_Y = -540;
+constexpr float LEADERBOARD_POSTING_Y = -810;
 
 SceneObject* BuildBackground(SceneObject* canvas) {
     SceneObject* background = Cover("Background", canvas);
@@ -121,6 +124,7 @@ void BuildGameOverPanel(SceneObject* canvas, HudParts& hud) {
     controller->colorNameText = name;
     controller->blockLevel = level;
     controller->leaderboardContent = panel;
+    BuildLeaderboardPosting(panel, LEADERBOARD_POSTING_Y, controller);
     panel->localScale = {0, 0, 1};
     panel->SetActive(true);
     hud.gameOverPanel = panel;

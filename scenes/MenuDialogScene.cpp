@@ -4,6 +4,7 @@
 #include "engine/UI.h"
 #include "flow/GameManager.h"
 #include "persistence/Preferences.h"
+#include "scenes/LeaderboardDialogScene.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/UiKit.h"
 #include "scenes/UpgradesDialogScene.h"
@@ -80,7 +81,7 @@ MenuDialogController* BuildMenuDialog(SceneObject* dialogs) {
     theme.toggle->onValueChanged.Add([menu](bool) { menu->SwitchColorTheme(); });
 
     menu->upgradesImage = BuildUpgradesEntry(o, menu, {-240, -660}, {460, 120});
-    menu->leaderboardImage = DisabledEntry(buttons::LEADERBOARD, o, "Leaderboard", 240, -660);
+    menu->leaderboardImage = BuildLeaderboardEntry(o, menu, {240, -660}, {460, 120});
 
     SceneObject* version = Node("Version", o, {0, -880}, {1000, 60});
     auto* versionText = version->AddComponent<engine::Text>();

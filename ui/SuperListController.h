@@ -52,7 +52,8 @@ class SuperListController : public engine::Component,
                             public engine::IInitializePotentialDragHandler,
                             public engine::IBeginDragHandler,
                             public engine::IDragHandler,
-                            public engine::IEndDragHandler {
+                            public engine::IEndDragHandler,
+                            public engine::IScrollHandler {
 public:
     // --- scene settings ---
     ListLayoutType layout = ListLayoutType::Vertical;
@@ -233,9 +234,16 @@ public:
         if (!content) return;
         StopRoutine(moveContainerRoutine);
         engine::Vector3 p = content->localPosition();
-        // Wheel up shows what is above: the content goes down.
-        engine::Vector2 target{p.x + notches.x * wheelStep, p.y - notches.y * wheelStep};
+        // Wheel up shows what is above: the content goes down. A wheel with
+        // only an up-down axis scrolls a row of items too.
+        engine::Vector2 target{p.x, p.y};
+        if (HasVerticalLayout()) target.y -= notches.y * wheelStep;
+        else target.x += (notches.x != 0 ? notches.x : notches.y) * wheelStep;
         MoveContentWithin(target);
+    }
+    void OnScroll(engine::PointerEventData& e) override {
+        ScrollBy(e.scrollDelta);
+        e.Use();
     }
 
     // --- pointer handlers ---

@@ -45,6 +45,7 @@ protected:
         o->SetActive(false);
         o->sizeDelta = {800, VIEW_H};
         o->pivot = {0.5f, 1};
+        o->AddComponent<engine::Image>();  // what the wheel hits
         content = SceneObject::Create("Content", o);
         content->SetAnchors({0, 1}, {1, 1});
         content->pivot = {0.5f, 1};
@@ -139,9 +140,12 @@ TEST_F(SuperListControllerTest, DragsStayWithinTheContentAndEndWhereTheyAre) {
     Drag(5000);
     EXPECT_FLOAT_EQ(ContentY(), top) << "nor above its height less the view's, plus the bottom padding";
 
-    list->ScrollBy({0, 2});
+    engine::Vector2 inside = list->gameObject()->position().xy() - engine::Vector2{0, 100};
+    platform.Scroll(inside, {0, 2});
+    platform.StepFrame();
     EXPECT_FLOAT_EQ(ContentY(), top - 2 * list->wheelStep) << "the wheel up shows rows above";
-    list->ScrollBy({0, -100});
+    platform.Scroll(inside, {0, -100});
+    platform.StepFrame();
     EXPECT_FLOAT_EQ(ContentY(), top);
 }
 
