@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/Enums.h"
+#include "services/ServicesModel.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -119,6 +120,11 @@ std::string ParseCommandLine(int argc, const char* const* argv, Options& o) {
                 error = "--jobs must be a whole number from 0 (every core) to " + std::to_string(MAX_JOBS) + ", not '" +
                         value + "'";
             o.jobs = jobs;
+        } else if (arg == "--service-url" || arg == "--ping-url") {
+            std::string& url = arg == "--service-url" ? o.serviceUrl : o.pingUrl;
+            error = take(url, !url.empty());
+            if (error.empty() && !game::ServicesModel::CheckWebAddress(url))
+                error = arg + " must be an http:// or https:// address, not '" + url + "'";
         } else if (arg == "--seed") {
             error = take(value, o.seed.has_value());
             std::uint64_t seed = 0;

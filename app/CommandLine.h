@@ -24,6 +24,8 @@ struct Options {
     std::optional<int> simulate;   // games for the balancing simulator
     std::string upgrade;           // with --simulate: the effect equipped, as written
     std::optional<int> jobs;       // with --simulate: worker processes (0: every core)
+    std::string serviceUrl;        // empty: DYEWORKS_SERVICE_URL, else the local leaderboard server
+    std::string pingUrl;           // empty: DYEWORKS_PING_URL, else a public address
 
     int FramesToRun() const { return frames.value_or(60); }
     // The game screen reads and writes the saved game; the demo and the

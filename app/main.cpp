@@ -26,6 +26,8 @@
 #include "scenes/DemoScene.h"
 #include "scenes/GameScreen.h"
 #include "scenes/SplashScene.h"
+#include "services/ConnectivityManager.h"
+#include "services/ServicesModel.h"
 #if DYEWORKS_HAVE_SDL
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -56,6 +58,10 @@ void PrintHelp() {
         "  --upgrade EFFECT     with --simulate: equip the upgrade of EFFECT (NoEffect, MoreBombs, ...)\n"
         "  --jobs N             with --simulate: play on N worker processes (0: one per core)\n"
         "  --resources DIR      read text resources from DIR before the built-in ones\n"
+        "  --service-url URL    the leaderboard's web services (default: DYEWORKS_SERVICE_URL, else\n"
+        "                       http://127.0.0.1:8479, the server ./run.sh starts)\n"
+        "  --ping-url URL       the page the connection check fetches (default: DYEWORKS_PING_URL,\n"
+        "                       else a public page over plain HTTP)\n"
         "  --version            print the version\n"
         "  --help               this text\n",
         engine::PlatformInfo::version().c_str());
@@ -163,6 +169,8 @@ int main(int argc, char** argv) {
     if (!o.resources.empty()) engine::Resources::SetOverrideFolder(o.resources);
     if (o.seed) engine::Random::InitState(*o.seed);
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
+    if (!o.serviceUrl.empty()) game::ServicesModel::SetServiceBaseUrl(o.serviceUrl);
+    if (!o.pingUrl.empty()) game::ConnectivityManager::SetPingUrl(o.pingUrl);
 
     game::RegisterShippedResources();
     if (o.help) {

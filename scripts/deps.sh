@@ -5,7 +5,7 @@ set -euo pipefail
 
 declare -A GROUPS_PKGS=(
   [build]="cmake g++ make pkg-config libcurl4-openssl-dev"
-  [test]="libgtest-dev libgmock-dev"
+  [test]="libgtest-dev libgmock-dev openssl"
   [bench]="libbenchmark-dev wrk nginx"
   [xvfb]="xvfb xauth"
   [fuzz]="clang libclang-rt-14-dev python3"

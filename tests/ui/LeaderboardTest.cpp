@@ -158,7 +158,11 @@ protected:
     LeaderboardContentController* posting = nullptr;
 };
 
+// With DYEWORKS_LEADERBOARD_URL set (say, to a dyeworks-server started by
+// hand), the journey posts there instead of to the in-memory server.
 TEST_F(LeaderboardTest, AFinishedGamePostsItsScoreAndTheDialogListsItInBold) {
+    const char* external = std::getenv("DYEWORKS_LEADERBOARD_URL");
+    if (external) ASSERT_TRUE(ServicesModel::SetServiceBaseUrl(external));
     PlayToGameOver();
     const int reached = posting->topData.Level;
     ASSERT_GT(reached, 0);
@@ -172,36 +176,38 @@ TEST_F(LeaderboardTest, AFinishedGamePostsItsScoreAndTheDialogListsItInBold) {
 
     TapButton(buttons::SUBMIT_SCORE);
     EXPECT_FALSE(Interactable()) << "a score is posted once";
-    auto* dialog = LeaderboardDialogController::GetInstance();
-    ASSERT_TRUE(testsupport::PumpUntil(platform, [&] {
+    const std::string me = engine::PlatformInfo::deviceUniqueIdentifier();
+    auto mine = [&]() -> const LeaderboardData* {
         auto* list = LeaderboardListController::GetInstance();
-        return list && list->dataList.size() == 2 && list->GetActiveChildrenCount() == 2;
-    }));
-    EXPECT_EQ(dialog->status, DialogStatus::Visible);
-
-    auto rows = server.rows();
-    ASSERT_EQ(rows.size(), 2u);
-    const LeaderboardData& posted = rows[1];
-    EXPECT_EQ(posted.name, "Ada Lovelace");
+        if (!list || list->GetActiveChildrenCount() != static_cast<int>(list->dataList.size())) return nullptr;
+        for (const LeaderboardData& row : list->dataList)
+            if (row.name == "Ada Lovelace" && row.deviceId == me) return &row;
+        return nullptr;
+    };
+    ASSERT_TRUE(testsupport::PumpUntil(platform, [&] { return mine() != nullptr; }));
+    platform.StepFrames(60);  // the rest of the rows, one a frame
+    EXPECT_EQ(LeaderboardDialogController::GetInstance()->status, DialogStatus::Visible);
+    const LeaderboardData& posted = *mine();
     EXPECT_EQ(posted.level, reached);
-    EXPECT_EQ(posted.deviceId, engine::PlatformInfo::deviceUniqueIdentifier());
     EXPECT_EQ(posted.dateStamp, LeaderboardThinning::DayStamp());
     EXPECT_EQ(posted.platform, engine::PlatformInfo::platformName());
     EXPECT_EQ(posted.version, engine::PlatformInfo::version());
+    if (!external) EXPECT_EQ(server.rows().size(), 2u) << "one post, read by the server's own form reader";
 
     auto* list = LeaderboardListController::GetInstance();
+    ASSERT_GE(list->itemsList.size(), 2u) << "ours and the row that was there";
     for (auto& ref : list->itemsList) {
         auto* item = ref->GetComponent<LeaderboardItemController>();
-        bool mine = item->GetData().name == "Ada Lovelace";
-        EXPECT_EQ(item->nameText->bold, mine) << item->GetData().name;
-        EXPECT_EQ(item->levelText->bold, mine);
+        bool own = item->GetData().deviceId == me;
+        EXPECT_EQ(item->nameText->bold, own) << item->GetData().name;
+        EXPECT_EQ(item->levelText->bold, own);
     }
     Wait(0.2);
     Picture("leaderboard.png");
 
     TapButton(buttons::LEADERBOARD_CLOSE);
     Wait(0.5);
-    EXPECT_EQ(dialog->status, DialogStatus::Hidden);
+    EXPECT_EQ(LeaderboardDialogController::GetInstance()->status, DialogStatus::Hidden);
     EXPECT_EQ(State(), GameState::GAME_OVER) << "back on the game-over panel";
     EXPECT_FALSE(Interactable());
 }
