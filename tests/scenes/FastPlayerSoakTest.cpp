@@ -204,8 +204,8 @@ void FastPlayerSoakTest::Check(const std::string& where) {
     if (state == GameState::PLAYING) {
         for (auto& [id, ref] : DialogsManager::dialogsDictionary) {
             DialogController* dialog = ref.get();
-            if (dialog && dialog->status == DialogStatus::Visible && !dialog->IsAnimating())
-                ASSERT_TRUE(false) << where << ": " << ToString(id) << " open while PLAYING";
+            const bool open = dialog && dialog->status == DialogStatus::Visible && !dialog->IsAnimating();
+            ASSERT_FALSE(open) << where << ": " << ToString(id) << " open while PLAYING";
         }
     }
 
