@@ -29,18 +29,20 @@ std::string CheckSession(const GameSessionData& s) {
         return "unknown game mode " + std::to_string(s.gameModeValue);
     const struct {
         const char* name;
-        int value, high;
+        int value, low, high;
     } values[] = {
-        {"level", s.level, MAX_SAVED_LEVEL},
-        {"startingLevel", s.startingLevel, MAX_SAVED_LEVEL},
-        {"highestLevelUp", s.highestLevelUp, MAX_SAVED_LEVEL},
-        {"allTimeHighestLevel", s.allTimeHighestLevel, MAX_SAVED_LEVEL},
-        {"cardsPlaced", s.cardsPlaced, MAX_SAVED_COUNT},
-        {"slidesUsed", s.slidesUsed, MAX_SAVED_COUNT},
-        {"leveledUpCount", s.leveledUpCount, MAX_SAVED_COUNT},
+        // The pipeline's first card takes the session's level: a level 0
+        // would queue an empty card.
+        {"level", s.level, 1, MAX_SAVED_LEVEL},
+        {"startingLevel", s.startingLevel, 0, MAX_SAVED_LEVEL},
+        {"highestLevelUp", s.highestLevelUp, 0, MAX_SAVED_LEVEL},
+        {"allTimeHighestLevel", s.allTimeHighestLevel, 0, MAX_SAVED_LEVEL},
+        {"cardsPlaced", s.cardsPlaced, 0, MAX_SAVED_COUNT},
+        {"slidesUsed", s.slidesUsed, 0, MAX_SAVED_COUNT},
+        {"leveledUpCount", s.leveledUpCount, 0, MAX_SAVED_COUNT},
     };
     for (auto& v : values)
-        if (!InRange(v.value, 0, v.high)) return std::string("the session's ") + v.name + " " + std::to_string(v.value) + " is out of range";
+        if (!InRange(v.value, v.low, v.high)) return std::string("the session's ") + v.name + " " + std::to_string(v.value) + " is out of range";
     return "";
 }
 

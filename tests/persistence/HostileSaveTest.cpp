@@ -105,6 +105,8 @@ TEST_F(HostileSaveTest, ImpossibleValuesMakeTheSaveInvalidAndItIsKeptAside) {
         {"one card in both lists", [](auto& s) { (*s.pipelineList)[0] = (*s.cardsList)[1]; }, "listed twice"},
         {"a negative counter", [](auto& s) { s.slidesUsed = -1; }, "slidesUsed -1"},
         {"a negative session level", [](auto& s) { s.level = -3; }, "level -3"},
+        // Found by fuzzing: the next card generated for an emptied pipeline took level 0.
+        {"a session level of zero", [](auto& s) { s.level = 0; }, "the session's level 0 is out of range"},
         {"an absurd best level", [](auto& s) { s.allTimeHighestLevel = 2'000'000'000; }, "allTimeHighestLevel"},
         {"an unknown game mode", [](auto& s) { s.gameModeValue = 9; }, "unknown game mode 9"},
     };
