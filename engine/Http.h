@@ -1,7 +1,7 @@
 #pragma once
 // An asynchronous HTTP client: GET, and POST of a URL-encoded form. Requests
 // run in the background and are polled once per frame by the world; a
-// routine waits for one with `co_await WaitUntil([r] { return r->done(); })`.
+// routine waits for one with a WaitUntil on `done()`.
 // Only http and https addresses are fetched, replies are capped in size,
 // every request has a time limit, and https certificates are always checked
 // against the system's authorities: there is no way to switch that off.

@@ -29,13 +29,27 @@
 namespace game {
 
 namespace service_detail {
-// Aborts the request when its routine ends early (host destroyed, stopped),
-// so nobody waits on a reply that no one will read.
-struct RequestGuard {
-    std::shared_ptr<engine::HttpRequest> request;
+// Holds a routine's request and aborts it when the routine ends early (host
+// destroyed, stopped), so nobody waits on a reply that no one will read.
+// Routines wait on a named `Finished()` awaiter that points at the request
+// without owning it: GCC 12 may destroy a co_await's temporary twice, which
+// would drop a captured shared_ptr once too often.
+class RequestGuard {
+public:
+    explicit RequestGuard(std::shared_ptr<engine::HttpRequest> r) : request_(std::move(r)) {}
+    RequestGuard(const RequestGuard&) = delete;
+    RequestGuard& operator=(const RequestGuard&) = delete;
     ~RequestGuard() {
-        if (request && !request->done()) request->Abort();
+        if (request_ && !request_->done()) request_->Abort();
     }
+    engine::HttpRequest& request() const { return *request_; }
+    engine::WaitUntil Finished() const {
+        engine::HttpRequest* r = request_.get();
+        return engine::WaitUntil([r] { return r->done(); });
+    }
+
+private:
+    std::shared_ptr<engine::HttpRequest> request_;
 };
 // The whole text as a decimal integer, surrounding white space allowed.
 std::optional<long long> ReadWholeInteger(const std::string& text);
@@ -99,18 +113,19 @@ private:
         inProgressEvent.Invoke();
         Log::Info(std::string("Executing service ") + ServiceType::NAME + " with: " + (value ? value->ToString() : ""));
         const std::string url = ServicesModel::GetUrlFromService(ServiceType::NAME);
-        service_detail::RequestGuard guard;
-        guard.request = value ? engine::Http::PostForm(url, value->GetForm(), ServicesModel::REQUEST_LIMITS)
-                              : engine::Http::Get(url, ServicesModel::REQUEST_LIMITS);
-        auto request = guard.request;
-        co_await engine::WaitUntil([request] { return request->done(); });
+        service_detail::RequestGuard guard(value ? engine::Http::PostForm(url, value->GetForm(),
+                                                                          ServicesModel::REQUEST_LIMITS)
+                                                 : engine::Http::Get(url, ServicesModel::REQUEST_LIMITS));
+        engine::WaitUntil finished = guard.Finished();
+        co_await finished;
 
-        if (!request->ok()) {
-            Log::Info("Error accessing service at: " + url + "|" + request->error());
+        const engine::HttpRequest& request = guard.request();
+        if (!request.ok()) {
+            Log::Info("Error accessing service at: " + url + "|" + request.error());
             OnFail(ServiceCode::CONNECTION_FAILED);
             co_return;
         }
-        const std::string& text = request->text();
+        const std::string& text = request.text();
         Log::Info("SERVICE RESPONSE: " + text);
 
         std::string error;

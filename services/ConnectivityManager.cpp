@@ -66,13 +66,12 @@ void ConnectivityManager::CheckConnection(const std::function<void(bool)>&) {
 void ConnectivityManager::StartCheck() { StartRoutine(CheckRoutine()); }
 
 engine::Routine ConnectivityManager::CheckRoutine() {
-    service_detail::RequestGuard guard;
-    guard.request = engine::Http::Get(PING_URL(), PING_LIMITS);
+    service_detail::RequestGuard guard(engine::Http::Get(PING_URL(), PING_LIMITS));
     PingInProgress = true;
-    auto request = guard.request;
-    co_await engine::WaitUntil([request] { return request->done(); });
+    engine::WaitUntil finished = guard.Finished();
+    co_await finished;
     PingInProgress = false;
-    Connected = request->ok();
+    Connected = guard.request().ok();
     OnConnectivityChanged.Invoke(Connected);
 }
 

@@ -44,19 +44,19 @@ engine::Routine RegisterExceptionService::RegisterRoutine(ExceptionData data) {
     using engine::Log;
     registerInProgress.Invoke();
     Log::Info("Register process initialized with: " + data.ToString());
-    service_detail::RequestGuard guard;
-    guard.request =
-        engine::Http::PostForm(ServicesModel::REGISTER_EXCEPTION_URL(), data.GetForm(), ServicesModel::REQUEST_LIMITS);
-    auto request = guard.request;
-    co_await engine::WaitUntil([request] { return request->done(); });
-    Log::Info(request->text());
-    Log::Info(request->error());
-    if (!request->ok()) {
-        Log::Info("Error accessing service: " + request->error());
+    service_detail::RequestGuard guard(
+        engine::Http::PostForm(ServicesModel::REGISTER_EXCEPTION_URL(), data.GetForm(), ServicesModel::REQUEST_LIMITS));
+    engine::WaitUntil finished = guard.Finished();
+    co_await finished;
+    const engine::HttpRequest& request = guard.request();
+    Log::Info(request.text());
+    Log::Info(request.error());
+    if (!request.ok()) {
+        Log::Info("Error accessing service: " + request.error());
         serverFail.Invoke();
         co_return;
     }
-    if (request->text() == "1") registerSuccess.Invoke();
+    if (request.text() == "1") registerSuccess.Invoke();
 }
 
 }  // namespace game

@@ -114,7 +114,9 @@ TEST_F(ServiceClientTest, EachKindOfReplyRaisesItsEvent) {
             EXPECT_TRUE(outcome.fails.empty());
         }
         ASSERT_EQ(outcome.successes.size(), c.success ? 1u : 0u);
-        if (c.success) EXPECT_EQ(outcome.successes[0] != nullptr, c.withResult) << "a bare 1 carries no result";
+        if (c.success) {
+            EXPECT_EQ(outcome.successes[0] != nullptr, c.withResult) << "a bare 1 carries no result";
+        }
         for (const char* line : c.logged) EXPECT_GE(CountLogs(LogLevel::Info, line), 1) << line;
         GetLeaderboardListService::ResetService();
     }

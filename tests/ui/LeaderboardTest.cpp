@@ -147,8 +147,9 @@ protected:
 
     static void Picture(const char* name) {
 #if DYEWORKS_HAVE_SDL
-        if (const char* dir = std::getenv("DYEWORKS_SCREENSHOTS"))
+        if (const char* dir = std::getenv("DYEWORKS_SCREENSHOTS")) {
             EXPECT_TRUE(platform::sdl::SaveScreenshot(std::string(dir) + "/" + name));
+        }
 #else
         (void)name;
 #endif
@@ -162,7 +163,9 @@ protected:
 // hand), the journey posts there instead of to the in-memory server.
 TEST_F(LeaderboardTest, AFinishedGamePostsItsScoreAndTheDialogListsItInBold) {
     const char* external = std::getenv("DYEWORKS_LEADERBOARD_URL");
-    if (external) ASSERT_TRUE(ServicesModel::SetServiceBaseUrl(external));
+    if (external) {
+        ASSERT_TRUE(ServicesModel::SetServiceBaseUrl(external));
+    }
     PlayToGameOver();
     const int reached = posting->topData.Level;
     ASSERT_GT(reached, 0);
@@ -192,7 +195,9 @@ TEST_F(LeaderboardTest, AFinishedGamePostsItsScoreAndTheDialogListsItInBold) {
     EXPECT_EQ(posted.dateStamp, LeaderboardThinning::DayStamp());
     EXPECT_EQ(posted.platform, engine::PlatformInfo::platformName());
     EXPECT_EQ(posted.version, engine::PlatformInfo::version());
-    if (!external) EXPECT_EQ(server.rows().size(), 2u) << "one post, read by the server's own form reader";
+    if (!external) {
+        EXPECT_EQ(server.rows().size(), 2u) << "one post, read by the server's own form reader";
+    }
 
     auto* list = LeaderboardListController::GetInstance();
     ASSERT_GE(list->itemsList.size(), 2u) << "ours and the row that was there";
