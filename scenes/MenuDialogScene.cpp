@@ -1,6 +1,6 @@
 // The menu: the title, the best colour as a card with its name, play, the
 // tutorial, sound and theme switches, and the upgrades and leaderboard
-// entries, shown disabled until their dialogs exist.
+// entries.
 #include "engine/UI.h"
 #include "flow/GameManager.h"
 #include "persistence/Preferences.h"
@@ -16,22 +16,6 @@ namespace game {
 
 using engine::SceneObject;
 using namespace uikit;
-
-namespace {
-
-// A button that leads to a dialog of a later version: drawn, veiled, inert.
-engine::Image* DisabledEntry(const char* name, SceneObject* parent, const char* caption, float x, float y) {
-    ButtonParts entry = MakeButton(name, parent, caption, {x, y}, {460, 120}, ButtonStyle::Tinted, nullptr);
-    entry.button->interactable = false;
-    entry.text->fontSize = BODY_SIZE;
-    FollowTheme(entry.text->gameObject(), false);
-    SceneObject* veil = Cover("Veil", entry.object);
-    AddImage(veil, "rounded", engine::Color::White());
-    FollowTheme(veil, false, 0.6f);
-    return entry.image;
-}
-
-}  // namespace
 
 MenuDialogController* BuildMenuDialog(SceneObject* dialogs) {
     // An opaque backdrop (it catches taps meant for the board) that stands

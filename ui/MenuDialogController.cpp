@@ -10,6 +10,7 @@
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
 #include "persistence/Preferences.h"
+#include "services/ConnectivityManager.h"
 #include "ui/ToggleSync.h"
 
 namespace game {
@@ -49,7 +50,8 @@ void MenuDialogController::OnDestroy() {
 
 void MenuDialogController::Show(bool animate) {
     DialogController::Show(animate);
-    // The connectivity check joins here once the game goes online.
+    // The online controls follow the answer.
+    if (auto* connectivity = ConnectivityManager::GetInstance()) connectivity->CheckConnection();
     UpdateUI();
 }
 

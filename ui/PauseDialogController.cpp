@@ -4,6 +4,7 @@
 #include "core/ActionsModel.h"
 #include "engine/Statics.h"
 #include "persistence/Preferences.h"
+#include "services/ConnectivityManager.h"
 #include "ui/ToggleSync.h"
 
 namespace game {
@@ -33,7 +34,8 @@ void PauseDialogController::OnDestroy() {
 
 void PauseDialogController::Show(bool animate) {
     DialogController::Show(animate);
-    // The connectivity check joins here once the game goes online.
+    // The online controls follow the answer.
+    if (auto* connectivity = ConnectivityManager::GetInstance()) connectivity->CheckConnection();
 }
 
 void PauseDialogController::UpdateUI() {

@@ -99,7 +99,9 @@ TEST_F(InputEngineTest, AQuickLiftOverTheSameObjectIsATapAndASlowOneIsNot) {
         EXPECT_EQ(r.Types(), c.expected);
         EXPECT_EQ(TouchInputManager::GetTouchesCount(), 0);  // the finger left the table
         // The up record is the one that turned into the tap.
-        if (r.seen.size() == 3) EXPECT_EQ(r.seen[1].record, r.seen[2].record);
+        if (r.seen.size() == 3) {
+            EXPECT_EQ(r.seen[1].record, r.seen[2].record);
+        }
         for (auto n : {TouchInput::DOWN, TouchInput::UP, TouchInput::TAP}) UserInputManager::RemoveListener(n, r.Method());
     }
 }
@@ -274,8 +276,12 @@ TEST_F(InputEngineTest, TheGesturePassTellsParallelMovesFromPinches) {
             auto g = std::dynamic_pointer_cast<GestureData>(s.record);
             ASSERT_TRUE(g);
             for (auto& t : g->touchDataList()) EXPECT_TRUE(t->hasGesture);
-            if (s.type == TouchInput::ZOOM_IN) EXPECT_GE(g->GetZoomScale(), 0);
-            if (s.type == TouchInput::ZOOM_OUT) EXPECT_LE(g->GetZoomScale(), 0);
+            if (s.type == TouchInput::ZOOM_IN) {
+                EXPECT_GE(g->GetZoomScale(), 0);
+            }
+            if (s.type == TouchInput::ZOOM_OUT) {
+                EXPECT_LE(g->GetZoomScale(), 0);
+            }
         }
         platform.Release(At(0), 0);
         platform.Release(At(0), 1);

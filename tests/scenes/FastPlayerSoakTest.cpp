@@ -250,14 +250,17 @@ void FastPlayerSoakTest::Check(const std::string& where) {
     const CardList& now = queue;
     std::size_t left = 0;
     while (left < watch.queue.size() && std::find(now.begin(), now.end(), watch.queue[left]) == now.end()) ++left;
-    for (std::size_t i = left; i < watch.queue.size(); ++i)
-        ASSERT_NE(std::find(now.begin(), now.end(), watch.queue[i]), now.end()) << where << ": a card left the queue out of turn";
+    for (std::size_t i = left; i < watch.queue.size(); ++i) {
+        ASSERT_NE(std::find(now.begin(), now.end(), watch.queue[i]), now.end())
+            << where << ": a card left the queue out of turn";
+    }
     watch.taken += static_cast<int>(left);
     watch.queue = queue;
 
     // Between moves, every card taken from the queue has been placed, once.
-    if (!InputHold::IsHeld())
+    if (!InputHold::IsHeld()) {
         ASSERT_EQ(session->cardsPlaced, watch.dealt + watch.taken) << where << ": cards placed and cards taken disagree";
+    }
 }
 
 void FastPlayerSoakTest::PlayGame(int seed) {

@@ -32,7 +32,9 @@ TEST(FormFields, ReadsBodiesAndRefusesMalformedOnes) {
         std::string error;
         auto fields = ParseForm(c.body, &error);
         ASSERT_EQ(fields.has_value(), c.readable) << c.body;
-        if (fields) EXPECT_EQ(*fields, c.fields) << c.body;
+        if (fields) {
+            EXPECT_EQ(*fields, c.fields) << c.body;
+        }
         else EXPECT_FALSE(error.empty()) << c.body;
     }
 }

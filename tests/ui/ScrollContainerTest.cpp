@@ -112,7 +112,9 @@ TEST_F(ScrollContainerTest, PoolingSwitchesFarItemsOffOnlyAfterItsFirstMoves) {
     for (int move = 1; move <= 3; ++move) {
         platform.Move(centre + Vector2{0, 20.0f * static_cast<float>(move)});
         platform.StepFrame();
-        if (move <= 2) EXPECT_EQ(activeCount(), 20) << "move " << move;
+        if (move <= 2) {
+            EXPECT_EQ(activeCount(), 20) << "move " << move;
+        }
     }
     // Within one window height of the window's top: the items in view and the next few.
     EXPECT_LT(activeCount(), 20);
