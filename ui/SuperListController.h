@@ -283,7 +283,7 @@ protected:
         initialDragPos = content->localPosition().xy();
         float h = 1920;
         if (auto* canvas = CanvasUtils::GetCanvas(gameObject()))
-            if (auto* scaler = canvas->gameObject()->GetComponent<engine::CanvasScaler>())
+            if (auto* scaler = canvas->gameObject()->template GetComponent<engine::CanvasScaler>())
                 h = scaler->referenceResolution.y;
         referenceSize = {h * engine::Camera::main().aspect(), h, 0};
     }
