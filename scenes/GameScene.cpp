@@ -5,6 +5,7 @@
 #include "cards/PipeLineController.h"
 #include "engine/Log.h"
 #include "engine/UI.h"
+#include "persistence/StorageManager.h"
 #include "scenes/UiKit.h"
 
 namespace game {
@@ -41,6 +42,8 @@ std::optional<GameScene> GameScene::Build(const GameSceneSettings& settings) {
     scene.board = boardObject->AddComponent<GameBoardController>();
     scene.board->rows = settings.rows;
     scene.board->columns = settings.columns;
+    // A saved board may hold no more cards than this board has cells.
+    StorageManager::SetBoardSize(settings.rows, settings.columns);
     scene.board->poolCardsToCreate = settings.poolCardsToCreate;
     scene.board->mainCanvas = scaler;
     scene.board->holder = scene.holder;
