@@ -5,6 +5,7 @@
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
 #include "engine/Json.h"
+#include "engine/Keyboard.h"
 #include "engine/SceneManager.h"
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -133,6 +134,21 @@ void TapButton(platform::HeadlessPlatform& platform, engine::SceneObject* button
 engine::SceneObject* ButtonOf(const game::DialogController* dialog, const char* name) {
     engine::SceneObject* found = game::uikit::FindButton(name);
     return found && found->IsChildOf(dialog->gameObject()) ? found : nullptr;
+}
+
+// The keys a script may press, by the names the player sees on them.
+engine::Key KeyNamed(const std::string& name) {
+    using engine::Key;
+    static const std::pair<const char*, Key> NAMED[] = {
+        {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},         {"Down", Key::Down},
+        {"Enter", Key::Enter}, {"Space", Key::Space}, {"Tab", Key::Tab},       {"Escape", Key::Escape},
+        {"Backspace", Key::Backspace},
+    };
+    for (auto& [n, key] : NAMED)
+        if (name == n) return key;
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return static_cast<Key>(static_cast<int>(Key::A) + (name[0] - 'A'));
+    throw ScriptError("key: no key named '" + name + "' (Left, Right, Up, Down, Enter, Space, Tab, Escape, A-Z)");
 }
 
 }  // namespace
@@ -285,6 +301,18 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
         engine::SceneObject* found = game::uikit::FindButton(a[0]);
         if (!found) throw ScriptError("no button named '" + a[0] + "' on the screen");
         p->Tap(found->position().xy());
+    });
+    // A key pressed and let go over two frames, Shift held around it when asked.
+    runner.AddCommand("key", "key NAME [shift]", [r, p, s](const std::vector<std::string>& a, std::ostream&) {
+        if (a.empty() || a.size() > 2 || (a.size() == 2 && a[1] != "shift"))
+            throw ScriptError("usage: key NAME [shift]");
+        const engine::Key key = KeyNamed(a[0]);
+        NeedScreen(*r, *s, "key");
+        r->WaitForScreen("key");
+        const bool shift = a.size() == 2;
+        if (shift) engine::Keyboard::QueueKey(engine::Key::Shift, true);
+        p->PressKey(key);
+        if (shift) engine::Keyboard::QueueKey(engine::Key::Shift, false);
     });
     runner.AddCommand("dump", "dump", [s](const std::vector<std::string>& a, std::ostream& out) {
         ScriptRunner::NeedArgs(a, 0, "dump");

@@ -18,6 +18,7 @@
 #include "services/LeaderboardServices.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialTextController.h"
+#include "ui/BoardCursorController.h"
 #include "ui/CardTypeDialogController.h"
 #include "ui/DialogsManager.h"
 #include "ui/GameOverClassicDialogController.h"
@@ -120,6 +121,8 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     }
     screen.scene = *scene;
     screen.hud = BuildHud(screen.scene);
+    // Over the board and the HUD, under the dialogs.
+    BoardCursorController::Create(screen.scene.canvas, screen.scene.board);
     // Last on the canvas, so a shown dialog covers everything else.
     SceneObject* dialogs = uikit::Cover("Dialogs", screen.scene.canvas);
     screen.menu = BuildMenuDialog(dialogs);
@@ -145,7 +148,8 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
         [manager] { manager->PauseButtonHandler(); },
         {{DialogId::CardTypeDialog, buttons::CLOSE},
          {DialogId::UpgradesDialog, buttons::CLOSE},
-         {DialogId::PauseDialog, buttons::RESUME}});
+         {DialogId::PauseDialog, buttons::RESUME}},
+        screen.scene.pauseButton);
     flow->SetActive(true);
     return screen;
 }

@@ -1,6 +1,7 @@
 #include "ui/KeyboardShortcutsController.h"
 
 #include "engine/Keyboard.h"
+#include "engine/Pointer.h"
 #include "engine/UI.h"
 #include "ui/DialogController.h"
 #include "ui/DialogInputGuard.h"
@@ -19,7 +20,18 @@ engine::Button* NamedButton(engine::SceneObject* o, const std::string& name) {
 
 }  // namespace
 
+void KeyboardShortcutsController::PressPauseButton() {
+    engine::SceneObject* object = pauseButton.get();
+    if (!object || !object->activeInHierarchy()) return;
+    // Covered by a dialog, or not the topmost thing there: a finger would miss it too.
+    engine::SceneObject* hit = engine::PointerRouter::Raycast(object->position().xy());
+    if (engine::FindHandlerObject<engine::IPointerClickHandler>(hit) != object) return;
+    auto* button = object->GetComponent<engine::Button>();
+    if (button && button->interactable) button->onClick.Invoke();
+}
+
 void KeyboardShortcutsController::Update() {
+    if (engine::Keyboard::GetKeyDown(engine::Key::P)) PressPauseButton();
     if (!engine::Keyboard::GetKeyDown(engine::Key::Escape)) return;
     for (auto& [id, name] : closeButtons) {
         DialogController* dialog = DialogsManager::GetDialog(id);

@@ -209,6 +209,7 @@ engine::Key ToKey(SDL_Keycode k) {
         case SDLK_RIGHT: return Key::Right;
         case SDLK_UP: return Key::Up;
         case SDLK_DOWN: return Key::Down;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return Key::Shift;
         default: return Key::Unknown;
     }
 }
