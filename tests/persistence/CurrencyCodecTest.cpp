@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "fuzz/CurrencyRoundTrip.h"
 #include "persistence/CurrencyCodec.h"
 #include "tests/persistence/HexFixture.h"
 
@@ -134,6 +138,23 @@ TEST(CurrencyCodecTest, ALongRunOfLibraryRecordsIsReadWithoutRecursion) {
     bytes += '\x0B';
     CurrencyDecodeError error;
     EXPECT_FALSE(DecodeCurrencyData(bytes, error));
+}
+
+// Inputs kept from fuzzing runs (of this reader and of the saved-game one,
+// both kept in one folder): any of them must be survived here too.
+TEST(CurrencyCodecTest, FuzzFoundInputsAreSurvived) {
+    namespace fs = std::filesystem;
+    int replayed = 0;
+    for (auto& entry : fs::directory_iterator(std::string(DYEWORKS_SOURCE_DIR) + "/tests/persistence/regressions")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        ASSERT_TRUE(in) << entry.path();
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(currencyfuzz::Check(bytes), "") << entry.path();
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0) << "the regression folder is empty";
+    // The fuzzer's own seed passes the same check.
+    EXPECT_EQ(currencyfuzz::Check(testsupport::LoadHexBytes("currency.hex")), "");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,36 +10,13 @@
 #include "persistence/Nrbf.h"
 #include "persistence/SaveGameCodec.h"
 #include "persistence/StorageManager.h"
+#include "tests/persistence/HexFixture.h"
 #include "tests/support/EngineTest.h"
 
 using namespace game;
 using engine::LogLevel;
 
 namespace {
-
-// Reads a hand-written fixture: hex bytes, "quoted raw text", # comments.
-std::string LoadHexFixture(const std::string& name) {
-    std::ifstream in(std::string(DYEWORKS_SOURCE_DIR) + "/tests/persistence/fixtures/" + name);
-    EXPECT_TRUE(in) << name;
-    std::string out, line;
-    while (std::getline(in, line)) {
-        for (std::size_t i = 0; i < line.size();) {
-            char c = line[i];
-            if (c == '#') break;
-            if (c == '"') {
-                std::size_t end = line.find('"', i + 1);
-                out += line.substr(i + 1, end - i - 1);
-                i = end + 1;
-            } else if (std::isxdigit(static_cast<unsigned char>(c))) {
-                out += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
-                i += 2;
-            } else {
-                ++i;
-            }
-        }
-    }
-    return out;
-}
 
 std::shared_ptr<CardData> Card(float x, float y, int level, CardType type = CardType::STANDARD) {
     return std::make_shared<CardData>(x, y, level, type);
@@ -86,7 +62,7 @@ TEST_F(SaveGameTest, TheEncoderWritesTheHandDerivedBytes) {
         PlayerData data;
     } cases[] = {{"fresh_player.hex", PlayerData{}}, {"small_session.hex", SmallSession()}};
     for (auto& c : cases) {
-        std::string expected = LoadHexFixture(c.fixture);
+        std::string expected = testsupport::LoadHexBytes(c.fixture);
         std::string actual = EncodePlayerData(c.data);
         EXPECT_EQ(Hex(actual), Hex(expected)) << c.fixture;
     }
@@ -94,7 +70,7 @@ TEST_F(SaveGameTest, TheEncoderWritesTheHandDerivedBytes) {
 
 TEST_F(SaveGameTest, TheHandDerivedStreamsDecode) {
     std::string error;
-    auto fresh = DecodePlayerData(LoadHexFixture("fresh_player.hex"), error);
+    auto fresh = DecodePlayerData(testsupport::LoadHexBytes("fresh_player.hex"), error);
     ASSERT_TRUE(fresh) << error;
     ASSERT_TRUE(fresh->gameSession);
     EXPECT_EQ(fresh->gameSession->cardsList, nullptr);
@@ -102,7 +78,7 @@ TEST_F(SaveGameTest, TheHandDerivedStreamsDecode) {
     EXPECT_EQ(fresh->selectedUpgrade, UpgradeEffect::NoEffect);
     EXPECT_EQ(fresh->gameSession->allTimeHighestLevel, 1);
 
-    auto small = DecodePlayerData(LoadHexFixture("small_session.hex"), error);
+    auto small = DecodePlayerData(testsupport::LoadHexBytes("small_session.hex"), error);
     ASSERT_TRUE(small) << error;
     auto& s = *small->gameSession;
     EXPECT_EQ(s.gameId, 123456);
