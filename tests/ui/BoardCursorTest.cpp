@@ -166,6 +166,26 @@ TEST_F(BoardCursorTest, ShiftRightSlidesTheRowThroughTheDragPathAndDropsACard) {
     EXPECT_EQ(cursor->column(), 2);
 }
 
+TEST_F(BoardCursorTest, ShiftArrowOnALineWithAHeavyCardShakesItAndSlidesNothing) {
+    const int row = SlidableRow();
+    ASSERT_NE(row, 0) << "no row to slide on this seed";
+    auto* heavy = Board().GetCardElementFromPosition(2, static_cast<float>(row));
+    heavy->SetData(std::make_shared<game::CardData>(2, static_cast<float>(row), 1, game::CardType::HEAVY));
+    ASSERT_TRUE(Board().HasEmptyCard());
+    WalkTo(1, row);
+    const int slides = SlidesUsed(), placed = CardsPlaced();
+
+    KeyDown(Key::Shift);
+    platform.PressKey(Key::Right);  // a slide that would move without the heavy card
+    KeyUp(Key::Shift);
+    EXPECT_TRUE(RunUntil([&] { return heavy->playingHeavyAnimation; }, 1)) << "the heavy card shakes";
+    ASSERT_TRUE(RunUntil([] { return AtRest(); }, 5));
+    Wait(1);
+    EXPECT_EQ(SlidesUsed(), slides);
+    EXPECT_EQ(CardsPlaced(), placed);
+    EXPECT_EQ(heavy->GetData()->type(), game::CardType::HEAVY);
+}
+
 TEST_F(BoardCursorTest, TabExplainsTheComingCardAndPPausesOnlyWhereThePauseButtonCanBePressed) {
     platform.PressKey(Key::Tab);
     ASSERT_TRUE(RunUntil([&] { return Settled(screen->cardType); }, 2)) << "the explanation opens";
