@@ -2,7 +2,7 @@
 # Builds the server's request fuzz target with clang and runs it for a budget.
 # Usage: scripts/fuzz_server.sh [SECONDS] [extra libFuzzer flags...]   (default 60)
 #   FUZZ_BUILD_DIR  build folder (default build/fuzz-server; apart from the
-#                   saved-game fuzzing, which runs every target in its folder)
+#                   saved-game and unlock-point fuzzing of scripts/fuzz.sh)
 #   FUZZ_OUT        corpus and findings (default fuzz-out/server)
 set -euo pipefail
 cd "$(dirname "$0")/.."
