@@ -2,6 +2,7 @@
 
 #include "engine/PlatformInfo.h"
 #include "engine/UI.h"
+#include "services/ConnectivityManager.h"
 #include "ui/DialogInputGuard.h"
 
 namespace game {
@@ -15,7 +16,10 @@ void RatingButtonController::Start() {
 }
 
 void RatingButtonController::RateApp() {
-    if (isOnline && isOnline()) engine::PlatformInfo::OpenURL(StoreUrlAndroid());
+    // Without a question of its own the button asks the connectivity check.
+    const ConnectivityManager* connectivity = ConnectivityManager::GetInstance();
+    const bool online = isOnline ? isOnline() : connectivity && connectivity->IsConnected();
+    if (online) engine::PlatformInfo::OpenURL(StoreUrlAndroid());
 }
 
 }  // namespace game

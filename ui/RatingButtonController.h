@@ -15,8 +15,8 @@ public:
     // --- settings ---
     std::string AppID;
     std::string StoreUrliOS;  // kept with the settings; no iOS build opens it
-    // Asked before opening; the connectivity check answers it. Unset means
-    // offline, so nothing opens.
+    // Asked before opening. Unset, the connectivity check answers (offline,
+    // so nothing opens, while there is none).
     std::function<bool()> isOnline;
 
     std::string StoreUrlAndroid() const { return STORE_URL_PREFIX_ANDROID + AppID; }

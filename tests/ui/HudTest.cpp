@@ -13,6 +13,7 @@
 #include "engine/SceneObject.h"
 #include "engine/UI.h"
 #include "tests/support/EngineTest.h"
+#include "services/ConnectivityManager.h"
 #include "ui/AbstractTextComponentController.h"
 #include "ui/DialogController.h"
 #include "ui/DialogsManager.h"
@@ -228,6 +229,17 @@ TEST_F(HudTest, RatingButtonOpensTheStoreOnlyWhenOnline) {
     rating->isOnline = [] { return true; };
     Tap();
     EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.dyeworks.game"});
+
+    // Without a question of its own it follows the connectivity check.
+    rating->isOnline = nullptr;
+    auto* connectivity = SceneObject::Create("Connectivity", canvas)->AddComponent<game::ConnectivityManager>();
+    platform.StepFrame();
+    connectivity->Connected = false;
+    Tap();
+    EXPECT_EQ(opened.size(), 1u);
+    connectivity->Connected = true;
+    Tap();
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 // --- the top colour ------------------------------------------------------------------
