@@ -67,4 +67,20 @@ std::vector<std::string> Resources::List() {
     return out;
 }
 
+std::optional<Json> Resources::LoadJson(const std::string& path, std::string& error) {
+    if (!Exists(path)) {
+        error = "it was not found";
+        return std::nullopt;
+    }
+    std::optional<std::string> text = Load(path);
+    if (!text) {
+        error = "it could not be read";
+        return std::nullopt;
+    }
+    std::string parseError;
+    std::optional<Json> json = Json::Parse(*text, &parseError);
+    if (!json) error = "it is not JSON: " + parseError;
+    return json;
+}
+
 }  // namespace engine

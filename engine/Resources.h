@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Json.h"
+
 namespace engine {
 
 struct EmbeddedFile {
@@ -25,6 +27,10 @@ public:
     // The resource's text, or nothing with an error naming the path.
     static std::optional<std::string> Load(const std::string& path);
     static bool Exists(const std::string& path);
+    // The resource read as JSON, or nothing with the reason in `error`: "it
+    // was not found", "it could not be read" or "it is not JSON: ...". Asks
+    // first, so a missing resource is that reason alone, not a logged error.
+    static std::optional<Json> LoadJson(const std::string& path, std::string& error);
     static std::vector<std::string> List();
 };
 

@@ -23,22 +23,8 @@ const bool kReset = engine::Statics::Register([] {
 });
 
 std::optional<LocalizationCollection> ReadTable(std::string& error) {
-    // Asked first, so a missing table is one warning, not an error as well.
-    if (!engine::Resources::Exists(LocalizationManager::LocalizationFilePath)) {
-        error = "it was not found";
-        return std::nullopt;
-    }
-    std::optional<std::string> text = engine::Resources::Load(LocalizationManager::LocalizationFilePath);
-    if (!text) {
-        error = "it could not be read";
-        return std::nullopt;
-    }
-    std::string parseError;
-    std::optional<engine::Json> json = engine::Json::Parse(*text, &parseError);
-    if (!json) {
-        error = "it is not JSON: " + parseError;
-        return std::nullopt;
-    }
+    std::optional<engine::Json> json = engine::Resources::LoadJson(LocalizationManager::LocalizationFilePath, error);
+    if (!json) return std::nullopt;
     return LocalizationCollection::FromJson(*json, error);
 }
 }  // namespace

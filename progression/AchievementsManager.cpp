@@ -22,20 +22,8 @@ bool RemoveId(std::vector<Goal>& list, const std::string& id) {
 }
 
 std::optional<AchievementsCollection> ReadList(std::string& error) {
-    // Asked first, so a missing list is one warning, not an error as well.
-    std::optional<std::string> text;
-    if (engine::Resources::Exists(AchievementsManager::AchievementsFilePath))
-        text = engine::Resources::Load(AchievementsManager::AchievementsFilePath);
-    if (!text) {
-        error = "it was not found";
-        return std::nullopt;
-    }
-    std::string parseError;
-    std::optional<engine::Json> json = engine::Json::Parse(*text, &parseError);
-    if (!json) {
-        error = "it is not JSON: " + parseError;
-        return std::nullopt;
-    }
+    std::optional<engine::Json> json = engine::Resources::LoadJson(AchievementsManager::AchievementsFilePath, error);
+    if (!json) return std::nullopt;
     return AchievementsCollection::FromJson(*json, error);
 }
 
