@@ -1,9 +1,14 @@
 #include "audio/CardSounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <numbers>
+#include <thread>
+
+#include "engine/Statics.h"
 
 namespace game {
 namespace {
@@ -103,7 +108,54 @@ Recipe RecipeFor(CardSound sound) {
     return {"Silence", 0.0f, [](float) { return 0.0f; }};
 }
 
+constexpr std::size_t SOUND_COUNT = static_cast<std::size_t>(CardSound::HEAVY_DENY) + 1;
+
+struct Prepared {
+    std::mutex lock;  // guards clips; the worker holds it only to store a finished one
+    std::array<std::shared_ptr<const engine::AudioClip>, SOUND_COUNT> clips;
+    std::jthread worker;  // joined (asked to stop first) on reset
+};
+Prepared& P() {
+    static Prepared p;
+    return p;
+}
+const bool kReset = engine::Statics::Register([] {
+    Prepared& p = P();
+    p.worker = std::jthread();
+    std::lock_guard g(p.lock);
+    p.clips = {};
+});
+
+void Store(std::size_t i, std::shared_ptr<const engine::AudioClip> clip) {
+    std::lock_guard g(P().lock);
+    if (!P().clips[i]) P().clips[i] = std::move(clip);
+}
+
 }  // namespace
+
+void CardSounds::PrepareInBackground() {
+    Prepared& p = P();
+    if (p.worker.joinable()) return;
+    p.worker = std::jthread([](std::stop_token stop) {
+        for (std::size_t i = 0; i < SOUND_COUNT && !stop.stop_requested(); ++i)
+            Store(i, Synthesize(static_cast<CardSound>(i)));
+    });
+}
+
+std::shared_ptr<const engine::AudioClip> CardSounds::Get(CardSound sound) {
+    Prepared& p = P();
+    auto i = static_cast<std::size_t>(sound);
+    if (i >= SOUND_COUNT) return Synthesize(sound);
+    {
+        std::lock_guard g(p.lock);
+        if (p.clips[i]) return p.clips[i];
+    }
+    // Still running: waiting costs at most what synthesising here would.
+    if (p.worker.joinable()) p.worker.join();
+    Store(i, Synthesize(sound));
+    std::lock_guard g(p.lock);
+    return p.clips[i];
+}
 
 std::shared_ptr<engine::AudioClip> CardSounds::Synthesize(CardSound sound) {
     Recipe r = RecipeFor(sound);

@@ -2,6 +2,8 @@
 // The card sound effects, synthesised at start-up: no media files ship with
 // the game. Every effect is short and soft-edged, and each card type has its
 // own voice, so a player can hear what was placed or cleared without looking.
+// The splash starts synthesising them on a worker, so building the game screen
+// finds them ready.
 #include <memory>
 
 #include "engine/Audio.h"
@@ -26,6 +28,12 @@ public:
     static constexpr int SAMPLE_RATE = 44100;
     // A new clip of the effect; the same effect always gives the same samples.
     static std::shared_ptr<engine::AudioClip> Synthesize(CardSound sound);
+
+    // Starts synthesising every effect on a worker thread; again is harmless.
+    static void PrepareInBackground();
+    // The effect's shared clip: the worker's once it is done (waiting for it
+    // if it is still running), else synthesised here and kept.
+    static std::shared_ptr<const engine::AudioClip> Get(CardSound sound);
 };
 
 }  // namespace game

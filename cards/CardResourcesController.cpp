@@ -13,7 +13,7 @@ namespace {
 const bool kReset = engine::Statics::Register([] { CardResourcesController::instance = nullptr; });
 
 CardAudioSettings Sound(CardSound which, float volume, float pitch = 1) {
-    return {CardSounds::Synthesize(which), volume, pitch};
+    return {CardSounds::Get(which), volume, pitch};
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "flow/SplashScreenLoadingController.h"
 
 #include "animation/AnimatorExecutive.h"
+#include "audio/CardSounds.h"
 #include "engine/Screen.h"
 #include "engine/UI.h"
 #include "flow/GameModel.h"
@@ -14,6 +15,7 @@ using engine::Routine;
 using engine::Vector3;
 
 void SplashScreenLoadingController::Start() {
+    CardSounds::PrepareInBackground();
     UpgradesModel::ReadUpgradesList();
     StartRoutine(LoadingRoutine());
     StartRoutine(AnimationRoutine());
