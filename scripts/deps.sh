@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, and only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window fuzz xvfb server)
+# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window fuzz xvfb server wasm)
 set -euo pipefail
 
 declare -A GROUPS_PKGS=(
@@ -11,6 +11,7 @@ declare -A GROUPS_PKGS=(
   [fuzz]="clang libclang-rt-14-dev python3"
   [server]="libsqlite3-dev libpqxx-dev postgresql libcpp-httplib-dev nlohmann-json3-dev"
   [window]="libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
+  [wasm]="emscripten cmake make"
 )
 
 wanted=()
