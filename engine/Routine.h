@@ -12,7 +12,7 @@
 // when its host component's object is destroyed or deactivated. Waits never
 // resume within the frame they were issued in, except a wait for another
 // routine, which resumes in the frame that routine ends.
-#include <coroutine>
+#include "engine/compat/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
