@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/InputRecording.h"
 #include "engine/Statics.h"
 
 namespace engine {
@@ -28,8 +29,16 @@ bool Keyboard::GetKeyUp(Key key) { return S().up.count(key) > 0; }
 Event<Key>& Keyboard::OnKeyDown() { return S().onKeyDown; }
 Event<const std::string&>& Keyboard::OnTextInput() { return S().onText; }
 
-void Keyboard::QueueKey(Key key, bool down) { S().keys.emplace_back(key, down); }
-void Keyboard::QueueText(std::string text) { S().texts.push_back(std::move(text)); }
+// A recorder sees every key as the platform queues it; a replay keeps the
+// live keys out.
+void Keyboard::QueueKey(Key key, bool down) {
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->Key(key, down)) return;
+    S().keys.emplace_back(key, down);
+}
+void Keyboard::QueueText(std::string text) {
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->Text(text)) return;
+    S().texts.push_back(std::move(text));
+}
 bool Keyboard::HasQueued() { return !S().keys.empty() || !S().texts.empty(); }
 
 void Keyboard::BeginFrame() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/InputRecording.h"
 #include "engine/Time.h"
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -43,7 +44,24 @@ SceneObject* PointerRouter::Raycast(Vector2 screenPoint) {
     return hits.empty() ? nullptr : hits.front();
 }
 
+void PointerRouter::Queue(PointerInput input) {
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->Pointer(input)) return;
+    queue_.push_back(input);
+}
+
+void PointerRouter::QueueScroll(Vector2 position, Vector2 delta) {
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->Scroll(position, delta)) return;
+    scrolls_.push_back({position, delta});
+}
+
+bool PointerRouter::HasQueued() const {
+    InputTap* tap = InputRecording::tap();
+    return !queue_.empty() || !scrolls_.empty() || (tap && tap->HasInputToCome());
+}
+
 void PointerRouter::Dispatch() {
+    // Once a frame, after the clock moved and before any input is delivered.
+    if (InputTap* tap = InputRecording::tap()) tap->FrameBegun();
     // Handlers may queue more input (tests do); take a snapshot first.
     auto inputs = std::move(queue_);
     queue_.clear();

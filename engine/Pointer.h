@@ -87,11 +87,13 @@ public:
     // Pixels the pointer must travel from the press before a drag begins.
     float dragThreshold = 10;
 
-    void Queue(PointerInput input) { queue_.push_back(input); }
+    void Queue(PointerInput input);
     // A scroll at a screen point, delivered to the nearest scroll handler
     // of the topmost hit there, after the queued presses and moves.
-    void QueueScroll(Vector2 position, Vector2 delta) { scrolls_.push_back({position, delta}); }
-    bool HasQueued() const { return !queue_.empty() || !scrolls_.empty(); }
+    void QueueScroll(Vector2 position, Vector2 delta);
+    // Input a replay will deliver in frames to come counts as queued, so a
+    // window keeps its frames coming for it.
+    bool HasQueued() const;
     bool AnyPressed() const { return !pointers_.empty(); }
     // Delivers every queued input, in order.
     void Dispatch();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/InputRecording.h"
 #include "engine/Statics.h"
 #include "engine/Time.h"
 
@@ -207,12 +208,19 @@ Vector2 PointerPolling::mousePosition() {
     return S().mouse;
 }
 
-void PointerPolling::QueuePointer(const PointerInput& input) { Push({Queued::Kind::Pointer, input}); }
+void PointerPolling::QueuePointer(const PointerInput& input) {
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->PolledPointer(input)) return;
+    Push({Queued::Kind::Pointer, input});
+}
 
 void PointerPolling::QueueMouseButton(MouseButton button, bool down, Vector2 position) {
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->PolledButton(button, down, position)) return;
     Push({Queued::Kind::Button, {PointerAction::Press, -1, position}, button, down});
 }
 
-void PointerPolling::QueueMouseMove(Vector2 position) { Push({Queued::Kind::Hover, {PointerAction::Move, -1, position}}); }
+void PointerPolling::QueueMouseMove(Vector2 position) {
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->PolledMove(position)) return;
+    Push({Queued::Kind::Hover, {PointerAction::Move, -1, position}});
+}
 
 }  // namespace engine
