@@ -180,6 +180,12 @@ SDL_FPoint SdlPlatform::ToScreen(float wx, float wy) const {
     return {px, area_.h - py};
 }
 
+SDL_FPoint SdlPlatform::ToWindow(float sx, float sy) const {
+    float px = sx + area_.x, py = area_.h - sy + area_.y;
+    float kx = outputW_ > 0 ? float(windowW_) / outputW_ : 1, ky = outputH_ > 0 ? float(windowH_) / outputH_ : 1;
+    return {px * kx, py * ky};
+}
+
 int SdlPlatform::FingerIndex(SDL_FingerID id, bool allocate) {
     auto it = fingers_.find(id);
     if (it != fingers_.end()) return it->second;
@@ -320,13 +326,13 @@ bool SdlPlatform::RunFrame() {
     hadEvent_ = false;
     SDL_Event e;
     // Nothing moves and nothing changed: sleep until an event (or a periodic check).
-    if (idle_ && SDL_WaitEventTimeout(&e, IDLE_WAKE_MS)) Handle(e);
+    if (idle_ && fixedStep_ <= 0 && SDL_WaitEventTimeout(&e, IDLE_WAKE_MS)) Handle(e);
     while (SDL_PollEvent(&e)) Handle(e);
     if (quit_) return false;
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
-    double dt = std::min(MAX_FRAME_DT, (now - lastCounter_) / freq);
+    double dt = fixedStep_ > 0 ? fixedStep_ : std::min(MAX_FRAME_DT, (now - lastCounter_) / freq);
     lastCounter_ = now;
 
     World::Get().Tick(dt);
@@ -353,13 +359,14 @@ bool SdlPlatform::RunFrame() {
         scene_->Render();
         Present();  // a GPU renderer waits for the vertical blank
         ++framesDrawn_;
+        ++framesPresented_;
         lastSignature_ = scene_->signature();
         forceRedraw_ = false;
     }
     // Keep to the target rate when nothing blocked (no vsync, a hidden
     // window, or a frame with nothing new to show).
     double spent = (SDL_GetPerformanceCounter() - now) / freq;
-    if (spent < frame - 0.002 && (busy || changed)) {
+    if (fixedStep_ <= 0 && spent < frame - 0.002 && (busy || changed)) {
         int ms = static_cast<int>((frame - spent) * 1000);
         if (ms > 0 && SDL_WaitEventTimeout(nullptr, ms)) {
         }

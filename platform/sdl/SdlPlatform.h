@@ -38,6 +38,10 @@ public:
     // One pass of the loop; false once the window was closed.
     bool RunFrame();
     void RequestQuit() { quit_ = true; }
+    // For benchmarks: every pass ticks exactly `seconds` of game time and
+    // never waits, so an animation plays as at that rate, as fast as the
+    // machine draws it. 0 (the default) is the real loop.
+    void SetFixedStep(double seconds) { fixedStep_ = seconds; }
 
     // A GPU renderer, or null when our rasteriser draws into the window's surface.
     SDL_Renderer* renderer() const { return renderer_; }
@@ -48,9 +52,13 @@ public:
     void Present();
     SceneRenderer* scene() const { return scene_.get(); }
     SDL_Rect area() const { return area_; }
+    // An engine screen point (origin lower-left, y up) in window coordinates.
+    SDL_FPoint ToWindow(float screenX, float screenY) const;
 
     // Counters for the benchmarks.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // Frames that put anything on screen.
+    std::uint64_t framesPresented() const { return framesPresented_; }
     std::uint64_t loopPasses() const { return loopPasses_; }
     bool idle() const { return idle_; }
 
@@ -71,7 +79,8 @@ private:
     int outputW_ = 0, outputH_ = 0, windowW_ = 0, windowH_ = 0;
     bool quit_ = false, idle_ = false, forceRedraw_ = true, hadEvent_ = false, mouseDown_ = false;
     std::uint64_t lastSignature_ = 0, lastCounter_ = 0;
-    std::uint64_t framesDrawn_ = 0, loopPasses_ = 0;
+    std::uint64_t framesDrawn_ = 0, framesPresented_ = 0, loopPasses_ = 0;
+    double fixedStep_ = 0;
     std::map<SDL_FingerID, int> fingers_;
 };
 
