@@ -4,6 +4,7 @@
 #include "cards/CardElementTemplate.h"
 #include "cards/PipeLineController.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "engine/UI.h"
 #include "persistence/StorageManager.h"
 #include "scenes/UiKit.h"
@@ -27,6 +28,10 @@ std::optional<GameScene> GameScene::Build(const GameSceneSettings& settings) {
     scene.canvas->AddComponent<Canvas>();
     auto* scaler = scene.canvas->AddComponent<CanvasScaler>();
     scaler->referenceResolution = REFERENCE_RESOLUTION;
+    // A screen wider than the layout (a tablet's 3:4) fits its height, so the
+    // top row and the board stay on it; taller ones fit the width.
+    if (engine::Screen::width() * REFERENCE_RESOLUTION.y > engine::Screen::height() * REFERENCE_RESOLUTION.x)
+        scaler->matchWidthOrHeight = 1;
     scaler->Apply();
 
     scene.holder = uikit::Node("Board", scene.canvas, {0, BOARD_AREA_Y}, settings.boardAreaSize);
