@@ -1,0 +1,30 @@
+# The WebAssembly build (Emscripten's toolchain; scripts/wasm.sh configures
+# it). It leaves out what has no place there: the SDL window, libcurl (the
+# HTTP client goes through fetch), the server and the GoogleTest suite, which
+# run natively. DYEWORKS_WASM_ENV picks where the program runs: "node" for
+# the headless game as a command-line program reading the real file system.
+
+set(DYEWORKS_WASM_ENV node CACHE STRING "Where the wasm program runs: node")
+set(DYEWORKS_WINDOW OFF)
+set(DYEWORKS_SERVER OFF)
+set(DYEWORKS_BUILD_TESTS OFF)
+set(DYEWORKS_BUILD_BENCH OFF)
+set(DYEWORKS_HTTP fetch)
+
+# The standard headers this libc++ (13) lacks or keeps short: <stop_token>,
+# and std::jthread in <thread>.
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/engine/compat/include)
+
+# The game reports its errors by exception in places; wasm builds have them
+# off unless asked. Clang 14 finds the coroutine library in its experimental
+# place and warns about it each time.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576)
+
+if(DYEWORKS_WASM_ENV STREQUAL "node")
+  # A program like the native one: the real files (saved games, scripts), its
+  # exit status, and nothing kept alive after main returns.
+  add_link_options(-sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+else()
+  message(FATAL_ERROR "DYEWORKS_WASM_ENV: unknown environment '${DYEWORKS_WASM_ENV}'")
+endif()
