@@ -1,17 +1,15 @@
 #include "engine/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
 
+#include "engine/HttpBackend.h"
 #include "engine/Statics.h"
 
 namespace engine {
 namespace {
 
 struct Client {
-    CURLM* multi = nullptr;
     std::vector<std::shared_ptr<HttpRequest>> active;
 };
 Client& State() {
@@ -19,14 +17,6 @@ Client& State() {
     return *client;
 }
 const bool kReset = Statics::Register([] { Http::AbortAll(); });
-
-std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* text = static_cast<std::string*>(user);
-    std::size_t n = size * count;
-    if (text->size() + n > Http::MAX_REPLY_BYTES) return 0;  // stops the transfer
-    text->append(data, n);
-    return n;
-}
 
 bool HasWebScheme(const std::string& url) {
     auto starts = [&](const char* p) {
@@ -39,21 +29,34 @@ bool HasWebScheme(const std::string& url) {
     return starts("http://") || starts("https://");
 }
 
+void Forget(const HttpRequest* r) {
+    auto& a = State().active;
+    a.erase(std::remove_if(a.begin(), a.end(), [r](auto& p) { return p.get() == r; }), a.end());
+}
+
 }  // namespace
 
-HttpRequest::~HttpRequest() {
-    if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
-}
+HttpRequest::~HttpRequest() { HttpBackend::Release(*this); }
 
 void HttpRequest::Abort() {
     if (done_) return;
-    auto& state = State();
-    if (easy_ && state.multi) curl_multi_remove_handle(state.multi, static_cast<CURL*>(easy_));
+    HttpBackend::Release(*this);
     error_ = "aborted";
     done_ = true;
     ok_ = false;
-    auto& a = state.active;
-    a.erase(std::remove_if(a.begin(), a.end(), [this](auto& p) { return p.get() == this; }), a.end());
+    Forget(this);
+}
+
+void HttpBackend::Finish(HttpRequest& r, long status, std::string text, std::string error) {
+    if (r.done_) return;
+    r.status_ = status;
+    r.done_ = true;
+    if (error.empty() && text.size() > Http::MAX_REPLY_BYTES) error = "the reply is too large";
+    if (error.empty() && (status < 200 || status >= 300)) error = "HTTP " + std::to_string(status);
+    // Half a reply is no reply: nobody may read the part that came.
+    r.ok_ = error.empty();
+    r.text_ = r.ok_ ? std::move(text) : std::string();
+    r.error_ = std::move(error);
 }
 
 std::string Http::UrlEncode(std::string_view text) {
@@ -99,76 +102,25 @@ std::shared_ptr<HttpRequest> Http::Start(const std::string& url, const std::stri
         r.done_ = true;
         return request;
     }
-    auto& state = State();
-    if (!state.multi) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        state.multi = curl_multi_init();
+    if (postData) {
+        r.postData_ = *postData;
+        r.isPost_ = true;
     }
-    CURL* easy = curl_easy_init();
-    if (!easy || !state.multi) {
-        r.error_ = "the HTTP client could not start";
+    if (!HttpBackend::Start(r, url, limits)) {
+        if (r.error_.empty()) r.error_ = "the HTTP client could not start";
         r.done_ = true;
         return request;
     }
-    r.easy_ = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    auto ms = [](float seconds) { return static_cast<long>(std::max(0.05f, seconds) * 1000); };
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms(std::min(limits.connectSeconds, limits.totalSeconds)));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms(limits.totalSeconds));
-    // Said outright, so no build default or environment can loosen it.
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r.text_);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.curlError_);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
-    if (postData) {
-        r.postData_ = *postData;
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.postData_.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.postData_.size()));
-    }
-    curl_multi_add_handle(state.multi, easy);
-    state.active.push_back(request);
+    State().active.push_back(request);
     return request;
 }
 
 void Http::Poll() {
     auto& state = State();
-    if (!state.multi || state.active.empty()) return;
-    int running = 0;
-    curl_multi_perform(state.multi, &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(state.multi, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        HttpRequest* r = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
-        curl_multi_remove_handle(state.multi, msg->easy_handle);
-        if (!r) continue;
-        CURLcode code = msg->data.result;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->status_);
-        r->done_ = true;
-        if (code != CURLE_OK) {
-            // Half a reply is no reply: nobody may read the part that came.
-            r->text_.clear();
-            r->ok_ = false;
-            r->error_ = code == CURLE_WRITE_ERROR ? "the reply is too large"
-                                                  : (r->curlError_[0] ? r->curlError_ : curl_easy_strerror(code));
-        } else if (r->status_ < 200 || r->status_ >= 300) {
-            r->text_.clear();
-            r->ok_ = false;
-            r->error_ = "HTTP " + std::to_string(r->status_);
-        } else {
-            r->ok_ = true;
-        }
-        auto& a = state.active;
-        a.erase(std::remove_if(a.begin(), a.end(), [r](auto& p) { return p.get() == r; }), a.end());
-    }
+    if (state.active.empty()) return;
+    HttpBackend::Poll();
+    auto& a = state.active;
+    a.erase(std::remove_if(a.begin(), a.end(), [](auto& p) { return p->done(); }), a.end());
 }
 
 std::size_t Http::Pending() { return State().active.size(); }

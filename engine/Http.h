@@ -5,6 +5,8 @@
 // Only http and https addresses are fetched, replies are capped in size,
 // every request has a time limit, and https certificates are always checked
 // against the system's authorities: there is no way to switch that off.
+// Two back ends carry the requests: libcurl (HttpCurl.cpp) natively and the
+// browser's fetch (HttpFetch.cpp) in the wasm build; the build picks one.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,12 +30,13 @@ public:
 
 private:
     friend class Http;
-    void* easy_ = nullptr;
+    friend struct HttpBackend;
+    void* transfer_ = nullptr;  // the back end's, while it carries the request
     std::string postData_;
     std::string text_;
     std::string error_;
-    char curlError_[256] = {};
     long status_ = 0;
+    bool isPost_ = false;
     bool done_ = false;
     bool ok_ = false;
 };
