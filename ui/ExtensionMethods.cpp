@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/compat/ToChars.h"
+
 namespace game {
 namespace {
 void SetToggle(engine::Toggle& toggle, bool value, bool sendCallback) {
@@ -15,7 +17,7 @@ void SetToggle(engine::Toggle& toggle, bool value, bool sendCallback) {
 // number text of the platform.
 std::string FloatText(float value) {
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto result = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Statics.h"
+#include "engine/compat/ToChars.h"
 #include "engine/Time.h"
 
 namespace game {
@@ -20,7 +21,7 @@ constexpr float TEXT_INTERVAL = 0.1f;
 std::string Rounded(float value) {
     double r = std::nearbyint(static_cast<double>(value));
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, r);
+    auto result = engine::ToChars(buffer, buffer + sizeof buffer, r);
     return std::string(buffer, result.ptr);
 }
 }  // namespace
