@@ -32,16 +32,18 @@ std::string EffectNames() {
     return names;
 }
 
-std::string CheckScript(const std::string& path) {
-    if (path == "-") return "";
+// `what` is "script" or "replay".
+std::string CheckReadable(const std::string& path, const char* what) {
+    if (path == "-" && std::string(what) == "script") return "";
+    const std::string the = std::string("the ") + what + " " + path;
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) return "cannot read the script " + path + ": there is no such file";
-    if (std::filesystem::is_directory(status)) return "the script " + path + " is a folder, not a file";
+    if (!std::filesystem::exists(status)) return "cannot read " + the + ": there is no such file";
+    if (std::filesystem::is_directory(status)) return the + " is a folder, not a file";
     // Only opened to see that it can be; without blocking, so that a FIFO
     // does not hold the start until its writer comes.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return "cannot read the script " + path + ": " + std::strerror(errno);
+    if (fd < 0) return "cannot read " + the + ": " + std::strerror(errno);
     ::close(fd);
     return "";
 }
@@ -90,7 +92,10 @@ std::string ParseCommandLine(int argc, const char* const* argv, Options& o) {
             error = take(o.screenshot, !o.screenshot.empty());
         } else if (arg == "--script") {
             error = take(o.script, !o.script.empty());
-            if (error.empty()) error = CheckScript(o.script);
+            if (error.empty()) error = CheckReadable(o.script, "script");
+        } else if (arg == "--replay") {
+            error = take(o.replay, !o.replay.empty());
+            if (error.empty()) error = CheckReadable(o.replay, "replay");
         } else if (arg == "--data-dir") {
             error = take(o.dataDir, seenDataDir);
             seenDataDir = true;
@@ -140,7 +145,8 @@ std::string ParseCommandLine(int argc, const char* const* argv, Options& o) {
     if (o.help || o.version) return "";
 
     if (o.simulate) {
-        if (o.headless || o.demo || o.colorsJson || !o.script.empty() || !o.screenshot.empty() || o.frames)
+        if (o.headless || o.demo || o.colorsJson || !o.script.empty() || !o.screenshot.empty() || o.frames ||
+            !o.replay.empty())
             return "--simulate plays its games on its own, so it takes no other mode";
         if (seenDataDir) return "--simulate keeps no saves, so it takes no --data-dir";
     } else {
@@ -148,9 +154,21 @@ std::string ParseCommandLine(int argc, const char* const* argv, Options& o) {
         if (o.jobs) return "--jobs needs --simulate";
     }
 
-    if (o.colorsJson && (o.headless || o.demo || !o.script.empty() || !o.screenshot.empty() || o.frames))
+    if (o.colorsJson && (o.headless || o.demo || !o.script.empty() || !o.screenshot.empty() || o.frames ||
+                         !o.replay.empty()))
         return "--colors-json prints the colour list and runs nothing, so it takes no other mode";
     if (o.demo && !o.script.empty()) return "--demo and --script cannot go together: a script plays the game";
+    if (!o.replay.empty()) {
+        // The replay brings what its run started from and plays offline.
+        if (o.demo) return "--demo and --replay cannot go together: a replay plays the game";
+        if (!o.script.empty()) return "--replay and --script cannot go together: the replay says what is played";
+        if (o.frames) return "--frames and --replay cannot go together: the replay says how long the game runs";
+        if (o.seed) return "--replay takes its seed from the replay, so it takes no --seed";
+        if (seenDataDir) return "--replay plays in a throw-away data folder, so it takes no --data-dir";
+        if (seenResources) return "--replay reads the resources its run read, so it takes no --resources";
+        if (!o.serviceUrl.empty() || !o.pingUrl.empty())
+            return "--replay plays offline, so it takes no --service-url or --ping-url";
+    }
     if (!o.script.empty() && o.frames)
         return "--frames and --script cannot go together: the script says how long the game runs";
     if (!o.headless) {

@@ -26,11 +26,12 @@ struct Options {
     std::optional<int> jobs;       // with --simulate: worker processes (0: every core)
     std::string serviceUrl;        // empty: DYEWORKS_SERVICE_URL, else the local leaderboard server
     std::string pingUrl;           // empty: DYEWORKS_PING_URL, else a public address
+    std::string replay;            // a recorded run to play back
 
     int FramesToRun() const { return frames.value_or(60); }
     // The game screen reads and writes the saved game; the demo and the
-    // printing options do not.
-    bool UsesDataFolder() const { return !help && !version && !colorsJson && !demo && !simulate; }
+    // printing options do not, and a replay plays in a folder of its own.
+    bool UsesDataFolder() const { return !help && !version && !colorsJson && !demo && !simulate && replay.empty(); }
 };
 
 // Fills `options` from the arguments (argv[0] is skipped). On a mistake

@@ -12,6 +12,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameCommands.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScriptRunner.h"
 #include "app/Simulator.h"
 #include "cards/ColorsModel.h"
@@ -21,6 +24,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/DemoScene.h"
@@ -51,6 +55,8 @@ void PrintHelp() {
         "  --screenshot FILE    with --headless: write the screen as a PNG at the end\n"
         "  --seed N             seed the random source (same seed and script, same game)\n"
         "  --data-dir DIR       keep the saved game and settings in DIR (one game at a time)\n"
+        "  --replay FILE        play a recorded run back (from DIR/replays), in the window at its own\n"
+        "                       speed or with --headless at full speed; prints the final state\n"
         "  --demo               show the renderer's demo screen instead of the game (no --script)\n"
         "  --colors-json        alone (or with --resources): print the colour list as indented JSON\n"
         "  --simulate GAMES     play GAMES classic games headless with a bot, no saves kept, and\n"
@@ -97,8 +103,32 @@ bool StartScreen(const Options& o) {
     return engine::SceneManager::LoadScene("SplashScene");
 }
 
-int RunHeadless(const Options& o) {
+// Once the platform is up (the window sets the screen's size) and before
+// the game reads anything.
+void StartRecording(const Options& o, app::ReplayRecorder* recorder) {
+    const std::string folder = engine::DataFolder::Path();
+    recorder->Start(folder, app::ReplayRecorder::CaptureStart(folder, o.seed, o.resources));
+}
+
+// The state the run ends in, for the recording's last line, while the
+// screen is still there.
+void FinishRecording(app::ReplayRecorder* recorder) {
+    if (recorder) recorder->Finish(app::DumpState(game::LoadedGameScreen()));
+}
+
+int SaveScreenshotAtEnd(const Options& o) {
+    if (o.screenshot.empty()) return 0;
+#if DYEWORKS_HAVE_SDL
+    return platform::sdl::SaveScreenshot(o.screenshot) ? 0 : 1;
+#else
+    std::fprintf(stderr, "dyeworks: built without SDL2, so --screenshot is not available\n");
+    return 2;
+#endif
+}
+
+int RunHeadless(const Options& o, app::ReplayRecorder* recorder) {
     platform::HeadlessPlatform platform;
+    StartRecording(o, recorder);
     if (!StartScreen(o)) return 1;
     int status = 0;
     if (!o.script.empty() && !o.demo) {
@@ -120,19 +150,69 @@ int RunHeadless(const Options& o) {
     } else {
         platform.StepFrames(o.FramesToRun());
     }
-    if (status == 0 && !o.screenshot.empty()) {
-#if DYEWORKS_HAVE_SDL
-        if (!platform::sdl::SaveScreenshot(o.screenshot)) status = 1;
-#else
-        std::fprintf(stderr, "dyeworks: built without SDL2, so --screenshot is not available\n");
-        status = 2;
-#endif
-    }
+    FinishRecording(recorder);
+    if (status == 0) status = SaveScreenshotAtEnd(o);
     engine::World::Get().Clear();
     return status;
 }
 
-int RunWindow(const Options& o) {
+// Plays a recorded run: headless at full speed, or in a window at the
+// run's own pace, where it holds its last state until the window closes.
+int RunReplay(const Options& o) {
+    app::Replay replay;
+    if (std::string error = app::ReadReplay(o.replay, replay); !error.empty()) {
+        std::fprintf(stderr, "dyeworks: %s\n", error.c_str());
+        return 2;
+    }
+    app::ReplayPlayer player(std::move(replay));
+    engine::Log::SetEchoLevel(engine::LogLevel::Warning);  // the final state alone on stdout
+    int status = 0;
+    if (o.headless) {
+        platform::HeadlessPlatform platform;
+        if (std::string error = player.Prepare(); !error.empty()) {
+            std::fprintf(stderr, "dyeworks: %s\n", error.c_str());
+            return 1;
+        }
+        if (!StartScreen(o)) return 1;
+        player.PlayAll();
+        status = player.Report(app::DumpState(game::LoadedGameScreen()), std::cout, std::cerr);
+        if (status == 0) status = SaveScreenshotAtEnd(o);
+        engine::World::Get().Clear();
+        return status;
+    }
+#if DYEWORKS_HAVE_SDL
+    platform::sdl::SdlPlatform window;
+    if (std::string error = player.Prepare(); !error.empty()) {
+        std::fprintf(stderr, "dyeworks: %s\n", error.c_str());
+        return 1;
+    }
+    const int width = engine::Screen::width(), height = engine::Screen::height();
+    if (!window.Open(width, height)) {
+        std::fprintf(stderr, "dyeworks: no display to open a window on (%s); run with --headless\n",
+                     window.error().c_str());
+        return 2;
+    }
+    engine::Screen::SetSize(width, height);  // the window's drawable may differ; the game sees the recorded size
+    if (!StartScreen(o)) return 1;
+    bool reported = false;
+    player.SetPaced(true);
+    player.onFinished = [&] {
+        status = player.Report(app::DumpState(game::LoadedGameScreen()), std::cout, std::cerr);
+        std::cout.flush();
+        reported = true;
+    };
+    window.Run();
+    if (!reported) status = player.Report(app::DumpState(game::LoadedGameScreen()), std::cout, std::cerr);
+    engine::World::Get().Clear();
+    window.Close();
+    return status;
+#else
+    std::fprintf(stderr, "dyeworks: built without SDL2, so there is no window; replay with --headless\n");
+    return 2;
+#endif
+}
+
+int RunWindow(const Options& o, app::ReplayRecorder* recorder) {
 #if DYEWORKS_HAVE_SDL
     platform::sdl::SdlPlatform window;
     if (!window.Open()) {
@@ -142,13 +222,16 @@ int RunWindow(const Options& o) {
                      window.error().c_str());
         return 2;
     }
+    StartRecording(o, recorder);
     if (!StartScreen(o)) return 1;
     window.Run();
+    FinishRecording(recorder);
     engine::World::Get().Clear();
     window.Close();
     return 0;
 #else
     (void)o;
+    (void)recorder;
     std::fprintf(stderr, "dyeworks: built without SDL2, so there is no window; use --headless\n");
     return 2;
 #endif
@@ -203,5 +286,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dyeworks: %s\n", error.c_str());
         return 2;
     }
-    return o.headless ? RunHeadless(o) : RunWindow(o);
+    if (!o.replay.empty()) return RunReplay(o);
+    // Every run is recorded; the recorder writes nothing but its replays folder.
+    app::ReplayRecorder recorder;
+    return o.headless ? RunHeadless(o, &recorder) : RunWindow(o, &recorder);
 }

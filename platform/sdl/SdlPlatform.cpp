@@ -13,6 +13,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Keyboard.h"
+#include "engine/InputRecording.h"
 #include "engine/World.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -333,6 +334,7 @@ bool SdlPlatform::RunFrame() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
     double dt = fixedStep_ > 0 ? fixedStep_ : std::min(MAX_FRAME_DT, (now - lastCounter_) / freq);
+    dt = engine::InputRecording::FrameDelta(dt);  // a recorder keeps it; a replay gives its own
     lastCounter_ = now;
 
     World::Get().Tick(dt);
