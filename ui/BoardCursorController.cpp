@@ -4,31 +4,18 @@
 
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
-#include "core/GameStateManager.h"
-#include "engine/Keyboard.h"
 #include "engine/Pointer.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "ui/ThemeTintController.h"
+#include "ui/NavigationInput.h"
+#include "ui/DialogFocusController.h"
+#include "ui/FocusOutline.h"
 
 namespace game {
 namespace {
 
-using engine::Key;
-using engine::Keyboard;
 using engine::SceneObject;
 using engine::Vector2;
-
-// The cursor belongs to a game on the board; menus and the end hide it.
-bool OnTheBoard() {
-    switch (GameStateManager::currentState()) {
-        case GameState::PLAYING:
-        case GameState::SLIDING:
-        case GameState::ANIMATING:
-        case GameState::PAUSE: return true;
-        default: return false;
-    }
-}
 
 // The object a finger pressed at `point` would give its press to.
 SceneObject* PressTargetAt(Vector2 point) {
@@ -57,35 +44,17 @@ bool TapCard(CardElementController* card) {
 }  // namespace
 
 BoardCursorController* BoardCursorController::Create(SceneObject* parent, GameBoardController* board) {
-    SceneObject* root = SceneObject::Create("BoardCursor", parent);
-    root->anchorMin = root->anchorMax = root->pivot = {0.5f, 0.5f};
-    // Four ink bars with rounded ends make the frame; the card shows through.
-    struct Bar {
-        const char* name;
-        Vector2 anchorMin, anchorMax, sizeDelta;
-    };
-    const Bar bars[] = {{"Top", {0, 1}, {1, 1}, {0, OUTLINE_WIDTH}},
-                        {"Bottom", {0, 0}, {1, 0}, {0, OUTLINE_WIDTH}},
-                        {"Left", {0, 0}, {0, 1}, {OUTLINE_WIDTH, 0}},
-                        {"Right", {1, 0}, {1, 1}, {OUTLINE_WIDTH, 0}}};
-    for (const Bar& b : bars) {
-        SceneObject* bar = SceneObject::Create(b.name, root);
-        bar->anchorMin = b.anchorMin;
-        bar->anchorMax = b.anchorMax;
-        bar->pivot = {0.5f, 0.5f};
-        bar->sizeDelta = b.sizeDelta;
-        auto* image = bar->AddComponent<engine::Image>();
-        image->sprite = "rounded";
-        image->raycastTarget = false;  // never in a finger's way
-        bar->AddComponent<ThemeTintController>();
-    }
+    // The card shows through the frame.
+    SceneObject* root = MakeFocusOutline("BoardCursor", parent, OUTLINE_WIDTH);
     auto* cursor = root->AddComponent<BoardCursorController>();
     cursor->board = board;
     if (board) {
         cursor->column_ = std::max(1, (board->columns + 1) / 2);
         cursor->row_ = std::max(1, (board->rows + 1) / 2);
     }
-    for (auto& child : root->children()) child->SetActive(false);
+    // The keys' other mark, for the dialogs over the board; it draws itself
+    // over them, wherever on the canvas it starts.
+    DialogFocusController::Create(parent);
     return cursor;
 }
 
@@ -97,12 +66,17 @@ CardElementController* BoardCursorController::Cell() const {
 void BoardCursorController::Show(bool shown) {
     if (shown_ == shown) return;
     shown_ = shown;
-    for (auto& child : gameObject()->children()) child->SetActive(shown);
+    ShowFocusOutline(gameObject(), shown);
 }
 
 void BoardCursorController::Move(int dx, int dy) {
-    column_ = std::clamp(column_ + dx, 1, std::max(1, board->columns));
-    row_ = std::clamp(row_ + dy, 1, std::max(1, board->rows));
+    // Off one edge and on at the other, so every cell is a few keys away.
+    auto wrap = [](int at, int step, int count) {
+        count = std::max(1, count);
+        return ((at - 1 + step) % count + count) % count + 1;
+    };
+    column_ = wrap(column_, dx, board->columns);
+    row_ = wrap(row_, dy, board->rows);
 }
 
 Vector2 BoardCursorController::ScreenStep(int dx, int dy) const {
@@ -135,30 +109,31 @@ void BoardCursorController::Place() {
 void BoardCursorController::Update() {
     if (!board || !board->cardsCreated) return;
     if (engine::World::Get().pointers().AnyPressed()) Show(false);
-    if (!OnTheBoard()) {
+    // The cursor belongs to a game on the board; menus and the end hide it.
+    if (!NavigationInput::GameOnTheBoard()) {
         Show(false);
         return;
     }
-    const bool shift = Keyboard::GetKey(Key::Shift);
-    int dx = 0, dy = 0;
-    if (Keyboard::GetKeyDown(Key::Left)) dx = -1;
-    else if (Keyboard::GetKeyDown(Key::Right)) dx = 1;
-    else if (Keyboard::GetKeyDown(Key::Up)) dy = 1;
-    else if (Keyboard::GetKeyDown(Key::Down)) dy = -1;
-    const bool arrow = dx != 0 || dy != 0;
+    // A dialog over the board has the keys; the cursor waits where it was.
+    if (NavigationInput::DialogsHaveTheKeys()) {
+        if (shown_) Place();
+        return;
+    }
+    const NavigationInput::Step step = NavigationInput::Direction();
+    int dx = step.dx, dy = step.dy;
     // Board rows count up the screen or down it as the layout placed them.
     if (dy != 0 && ScreenStep(0, 1).y < 0) dy = -dy;
 
-    if (arrow && shift && shown_) {
+    if (step.any() && NavigationInput::SlideHeld() && shown_) {
         StartKeyedSlide(dx, dy);
-    } else if (arrow && !sliding_) {
-        // The first arrow only shows where the cursor is.
+    } else if (step.any() && !sliding_) {
+        // The first step only shows where the cursor is.
         if (shown_) Move(dx, dy);
         Show(true);
-    } else if (shown_ && !sliding_ && (Keyboard::GetKeyDown(Key::Enter) || Keyboard::GetKeyDown(Key::Space))) {
+    } else if (shown_ && !sliding_ && NavigationInput::Confirm()) {
         TapCard(Cell());
     }
-    if (Keyboard::GetKeyDown(Key::Tab) && !sliding_ && !PipeLineController::elementsList.empty())
+    if (NavigationInput::Explain() && !sliding_ && !PipeLineController::elementsList.empty())
         TapCard(PipeLineController::elementsList.front().get());
     if (shown_) Place();
 }

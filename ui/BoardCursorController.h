@@ -30,7 +30,8 @@ public:
 
     GameBoardController* board = nullptr;
 
-    // Builds the cursor (hidden) under `parent`, which must be drawn over the board.
+    // Builds the cursor (hidden) under `parent`, which must be drawn over the
+    // board, and the dialogs' focus (DialogFocusController) beside it.
     static BoardCursorController* Create(engine::SceneObject* parent, GameBoardController* board);
 
     bool IsShown() const { return shown_; }

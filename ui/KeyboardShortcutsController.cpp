@@ -1,11 +1,11 @@
 #include "ui/KeyboardShortcutsController.h"
 
-#include "engine/Keyboard.h"
 #include "engine/Pointer.h"
 #include "engine/UI.h"
 #include "ui/DialogController.h"
 #include "ui/DialogInputGuard.h"
 #include "ui/DialogsManager.h"
+#include "ui/NavigationInput.h"
 
 namespace game {
 namespace {
@@ -28,11 +28,13 @@ void KeyboardShortcutsController::PressPauseButton() {
     if (engine::FindHandlerObject<engine::IPointerClickHandler>(hit) != object) return;
     auto* button = object->GetComponent<engine::Button>();
     if (button && button->interactable) button->onClick.Invoke();
+    NavigationInput::Take();
 }
 
 void KeyboardShortcutsController::Update() {
-    if (engine::Keyboard::GetKeyDown(engine::Key::P)) PressPauseButton();
-    if (!engine::Keyboard::GetKeyDown(engine::Key::Escape)) return;
+    if (NavigationInput::Pause()) PressPauseButton();
+    if (!NavigationInput::Back()) return;
+    NavigationInput::Take();
     for (auto& [id, name] : closeButtons) {
         DialogController* dialog = DialogsManager::GetDialog(id);
         if (!dialog || dialog->status != DialogStatus::Visible) continue;

@@ -1,9 +1,10 @@
 #pragma once
-// Desktop keys: Escape (and a phone's back button) is the way back. Over a
-// dialog that has a way out (the card explanation's close, the pause
-// dialog's resume) it presses that button; elsewhere it works the pause
-// button: it pauses a game in play and opens the menu after a game over.
-// P is the pause button itself, taken only where a finger could press it.
+// Desktop keys and pads: Escape (a phone's back button, a pad's B) is the
+// way back. Over a dialog that has a way out (the card explanation's close,
+// the pause dialog's resume) it presses that button; elsewhere it works the
+// pause button: it pauses a game in play and opens the menu after a game
+// over. P (a pad's Start) is the pause button itself, taken only where a
+// finger could press it.
 #include <functional>
 #include <string>
 #include <utility>

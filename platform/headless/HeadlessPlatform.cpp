@@ -21,6 +21,7 @@ HeadlessPlatform::HeadlessPlatform(int screenWidth, int screenHeight) {
 void HeadlessPlatform::SetScreenSize(int width, int height) { engine::Screen::SetSize(width, height); }
 
 void HeadlessPlatform::StepFrame() {
+    engine::Gamepad::BeginFrame(kStep);
     World::Get().Tick(kStep);
     // The null audio device: clip time follows the frames.
     engine::AudioMixer::Get().AdvanceWithoutDevice(kStep);
@@ -64,6 +65,24 @@ void HeadlessPlatform::PressKey(engine::Key key) {
     StepFrame();
     engine::Keyboard::QueueKey(key, false);
     StepFrame();
+}
+
+void HeadlessPlatform::PlugPad(int pad) { engine::Gamepad::QueueConnect(pad); }
+void HeadlessPlatform::UnplugPad(int pad) { engine::Gamepad::QueueDisconnect(pad); }
+
+void HeadlessPlatform::SetPadButton(engine::PadButton button, bool down, int pad) {
+    engine::Gamepad::QueueButton(pad, button, down);
+}
+
+void HeadlessPlatform::PressPadButton(engine::PadButton button, int pad) {
+    SetPadButton(button, true, pad);
+    StepFrame();
+    SetPadButton(button, false, pad);
+    StepFrame();
+}
+
+void HeadlessPlatform::SetPadAxis(engine::PadAxis axis, float value, int pad) {
+    engine::Gamepad::QueueAxis(pad, axis, value);
 }
 
 void HeadlessPlatform::Tap(engine::Vector2 p, int id) {

@@ -1,7 +1,8 @@
 #pragma once
-// Runs the engine with no window: a fixed 1/60 s clock and pointer input
-// injected by code. Tests and the headless command line drive the game
+// Runs the engine with no window: a fixed 1/60 s clock and pointer, key and
+// pad input injected by code. Tests and the headless command line drive the game
 // through it.
+#include "engine/Gamepad.h"
 #include "engine/Keyboard.h"
 #include "engine/Math.h"
 
@@ -34,6 +35,16 @@ public:
     void Scroll(engine::Vector2 screenPos, engine::Vector2 notches);
     // A key pressed and released over two frames.
     void PressKey(engine::Key key);
+    // A game pad plugged in or pulled out, as the next frame sees it; the
+    // pad's input below goes to pad `pad` (0 unless told otherwise).
+    void PlugPad(int pad = 0);
+    void UnplugPad(int pad = 0);
+    // A pad button held or let go, and a pad button pressed and released
+    // over two frames.
+    void SetPadButton(engine::PadButton button, bool down, int pad = 0);
+    void PressPadButton(engine::PadButton button, int pad = 0);
+    // A stick or trigger moved to `value` (sticks -1..1, y positive up).
+    void SetPadAxis(engine::PadAxis axis, float value, int pad = 0);
     // Press, one frame, release, one frame.
     void Tap(engine::Vector2 screenPos, int pointerId = -1);
 };

@@ -80,7 +80,7 @@ protected:
     game::BoardCursorController* cursor = nullptr;
 };
 
-TEST_F(BoardCursorTest, HiddenUntilAnArrowClampedAtTheEdgesAndHiddenByAPointerPress) {
+TEST_F(BoardCursorTest, HiddenUntilAnArrowWrapsAtTheEdgesAndHiddenByAPointerPress) {
     EXPECT_FALSE(cursor->IsShown());
     EXPECT_FALSE(OutlineDrawn());
     const int column = cursor->column();
@@ -89,14 +89,21 @@ TEST_F(BoardCursorTest, HiddenUntilAnArrowClampedAtTheEdgesAndHiddenByAPointerPr
     EXPECT_TRUE(OutlineDrawn());
     EXPECT_EQ(cursor->column(), column) << "the first arrow only shows the cursor";
 
-    for (int i = 0; i < Board().columns + 2; ++i) platform.PressKey(Key::Right);
+    WalkTo(Board().columns, 1);
+    platform.PressKey(Key::Right);
+    EXPECT_EQ(cursor->column(), 1) << "off the right edge, on at the left";
+    platform.PressKey(Key::Left);
     EXPECT_EQ(cursor->column(), Board().columns);
-    for (int i = 0; i < Board().columns + 2; ++i) platform.PressKey(Key::Left);
-    EXPECT_EQ(cursor->column(), 1);
-    for (Key key : {Key::Up, Key::Down}) {
-        for (int i = 0; i < Board().rows + 2; ++i) platform.PressKey(key);
-        EXPECT_TRUE(cursor->row() == 1 || cursor->row() == Board().rows) << cursor->row();
-    }
+    // From the first row one way is its neighbour, the other the last row.
+    WalkTo(1, 1);
+    platform.PressKey(Key::Up);
+    const int up = cursor->row();
+    platform.PressKey(Key::Down);
+    EXPECT_EQ(cursor->row(), 1);
+    platform.PressKey(Key::Down);
+    const int down = cursor->row();
+    EXPECT_EQ(std::min(up, down), 2);
+    EXPECT_EQ(std::max(up, down), Board().rows);
     // Drawn over the cell it names.
     game::CardElementController* cell = cursor->Cell();
     ASSERT_NE(cell, nullptr);
