@@ -1,6 +1,7 @@
 #pragma once
-// A colour theme: which one it is and the colour the interface takes in it
-// (empty cells, level numbers, theme-coloured pictures and texts).
+// A colour theme: which one it is, the colour the interface takes in it
+// (the background, empty cells, level numbers, theme-coloured pictures and
+// texts) and the board's colour behind the cells.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +20,9 @@ template <> struct EnumNames<ColorThemeType> {
 struct ColorThemeData {
     ColorThemeType type = ColorThemeType::LIGHT;
     engine::Color color = engine::Color::White();
+    // Darker than `color` in the light theme and lighter in the dark one, by
+    // enough that empty cells, which wear `color`, stand out from it.
+    engine::Color boardColor = engine::Color::White();
 };
 
 }  // namespace game

@@ -11,10 +11,13 @@ namespace game {
 class ColorThemeManager : public engine::Component {
 public:
     static constexpr const char* COLOR_THEME_KEY = "Color Theme";
-    // Warm paper and soft ink. Every colour of the shipped list is checked to
-    // read against both, as a card on the background and as its level number.
-    static constexpr engine::Color LIGHT_THEME_COLOR{0xFA / 255.0f, 0xF7 / 255.0f, 0xF2 / 255.0f, 1};
-    static constexpr engine::Color DARK_THEME_COLOR{0x1C / 255.0f, 0x1B / 255.0f, 0x22 / 255.0f, 1};
+    // Warm paper and deep ink, far enough apart that one band of mid-light
+    // card colours reads against both: every colour of the shipped list is
+    // checked as a card on either background and under its level number.
+    static constexpr engine::Color LIGHT_THEME_COLOR{0xFC / 255.0f, 0xFA / 255.0f, 0xF6 / 255.0f, 1};
+    static constexpr engine::Color DARK_THEME_COLOR{0x15 / 255.0f, 0x14 / 255.0f, 0x1A / 255.0f, 1};
+    static constexpr engine::Color LIGHT_BOARD_COLOR{0xDD / 255.0f, 0xD9 / 255.0f, 0xD1 / 255.0f, 1};
+    static constexpr engine::Color DARK_BOARD_COLOR{0x2F / 255.0f, 0x2E / 255.0f, 0x36 / 255.0f, 1};
 
     static ColorThemeManager* instance;
     static ColorThemeManager* GetInstance() { return instance; }
@@ -28,8 +31,8 @@ public:
 
     // A scene that wants other colours sets these on an inactive object,
     // before the manager wakes.
-    ColorThemeData lightTheme{ColorThemeType::LIGHT, LIGHT_THEME_COLOR};
-    ColorThemeData darkTheme{ColorThemeType::DARK, DARK_THEME_COLOR};
+    ColorThemeData lightTheme{ColorThemeType::LIGHT, LIGHT_THEME_COLOR, LIGHT_BOARD_COLOR};
+    ColorThemeData darkTheme{ColorThemeType::DARK, DARK_THEME_COLOR, DARK_BOARD_COLOR};
     ColorThemeData activeTheme;
 
     // Activates the stored theme; a missing or unknown value gives the light

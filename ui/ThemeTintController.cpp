@@ -25,6 +25,10 @@ void ThemeTintController::Apply() {
     engine::Graphic* graphic = targetGraphic.get();
     if (!graphic) return;
     ColorThemeManager* themes = ColorThemeManager::GetInstance();
+    if (board) {
+        graphic->color = themes ? themes->activeTheme.boardColor : ColorThemeManager::LIGHT_BOARD_COLOR;
+        return;
+    }
     engine::Color theme = themes ? themes->GetActiveColor() : ColorThemeManager::LIGHT_THEME_COLOR;
     if (opaqueMix) {
         engine::Color c = engine::Color::Lerp(theme, InkColor(), alpha);

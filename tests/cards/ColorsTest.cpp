@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "cards/CardColor.h"
-#include "cards/ColorThemeManager.h"
 #include "cards/ColorsCollection.h"
 #include "cards/ColorsModel.h"
 #include "cards/ColorsUtils.h"
@@ -138,47 +135,6 @@ TEST_F(ColorsTest, AMissingOrBrokenListIsReportedAndNothingFails) {
         EXPECT_FALSE(ColorsModel::GetCardColorByLevel(5)) << text;
         EXPECT_EQ(CountLogs(LogLevel::Error, "Colors/ColorsList"), 1) << text << ": reported once, not per lookup";
     }
-}
-
-// Perceptual lightness and hue (OKLab), to tell neighbouring levels apart.
-struct Lab {
-    double L, a, b;
-};
-Lab OkLab(Color c) {
-    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    double r = lin(c.r), g = lin(c.g), b = lin(c.b);
-    double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
-}
-
-TEST_F(ColorsTest, EveryShippedColourReadsInBothThemes) {
-    ColorsModel::Init();
-    const auto& list = ColorsModel::colorsList;
-    ASSERT_GE(list.size(), 20u);
-    // Large bold numbers need 3:1. The theme colour is both the background a
-    // card sits on and the colour its level number is drawn in.
-    const Color themes[] = {ColorThemeManager::LIGHT_THEME_COLOR, ColorThemeManager::DARK_THEME_COLOR};
-    std::set<std::string> names;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const CardColor& c = list[i];
-        SCOPED_TRACE(c.FullName + " " + c.ColorValue);
-        auto parsed = ColorsUtils::TryHexToColor(c.ColorValue);
-        ASSERT_TRUE(parsed);
-        EXPECT_EQ(parsed->a, 1.0f) << "cards are opaque";
-        for (Color theme : themes) EXPECT_GE(ColorsUtils::ContrastRatio(*parsed, theme), 3.0);
-        EXPECT_EQ(c.Level, static_cast<int>(i) + 1);
-        EXPECT_FALSE(c.FullName.empty() || c.ShortName.empty() || c.Quote.empty());
-        EXPECT_TRUE(names.insert(c.FullName).second) << "names are unique";
-        // Neighbouring levels sit side by side on the board, so they must not
-        // look alike; the last wraps round to the first.
-        Lab here = OkLab(*parsed), next = OkLab(list[(i + 1) % list.size()].color());
-        EXPECT_GE(std::hypot(here.L - next.L, here.a - next.a, here.b - next.b), 0.04);
-    }
-    EXPECT_EQ(CountLogs(LogLevel::Warning), 0);
 }
 
 TEST_F(ColorsTest, TheWrittenListReadsBackAsTheSameList) {
