@@ -102,6 +102,12 @@ TEST_F(CommandLineTest, AMistakenLineIsAUsageErrorAndRunsNothing) {
         {"--script -" + d, "--script needs --headless"},
         {"--frames 5" + d, "--frames needs --headless"},
         {"--headless --fast" + d, "unknown option '--fast'"},
+        {"--headless --replay " + dataDir + "/no-such.replay", "cannot read the replay"},
+        {"--headless --replay " + dataDir + "/a-folder", "/a-folder is a folder, not a file"},
+        {"--headless --replay " + dataDir + "/a-file --seed 3", "--replay takes its seed from the replay"},
+        {"--headless --replay " + dataDir + "/a-file" + d, "--replay plays in a throw-away data folder"},
+        {"--headless --replay " + dataDir + "/a-file --script -", "--replay and --script cannot go together"},
+        {"--replay " + dataDir + "/a-file --simulate 3", "--simulate plays its games on its own"},
     };
     for (const auto& c : cases) {
         Result r = RunBinary(dataDir, c.args);
