@@ -19,7 +19,12 @@ include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/engine/compat/include)
 # off unless asked. Clang 14 finds the coroutine library in its experimental
 # place and warns about it each time.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+# Emscripten's linker runs JavaScript tools that need Debian's node modules
+# (acorn), which a node from elsewhere does not look for.
+set(DYEWORKS_NODE_PATH /usr/share/nodejs CACHE PATH "Where node finds Emscripten's modules")
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${DYEWORKS_NODE_PATH})
 
 if(DYEWORKS_WASM_ENV STREQUAL "node")
   # A program like the native one: the real files (saved games, scripts), its

@@ -62,6 +62,8 @@ template <typename T, typename Bits> void PrintAll(int randomCount) {
 }  // namespace
 
 int main() {
+    static char buffer[1 << 16];  // one write a line is slow under node
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     PrintAll<float, std::uint32_t>(60000);
     PrintAll<double, std::uint64_t>(60000);
     return 0;

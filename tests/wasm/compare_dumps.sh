@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The headless game compiled to wasm and run under node must play seeded
+# scripts exactly as the native build does: the same dumps, messages and exit
+# status, and the same files left in its data folder, byte for byte. Played:
+# the tutorial (a first start), the game it leaves resumed in a second run
+# and a third, slides each way and the pause dialog, and a classic game to
+# its end (its moves found by a simple player on the native build). Also
+# compared: the number texts of a fixed set of floats and doubles, which the
+# wasm build writes with its own code.
+#
+#   tests/wasm/compare_dumps.sh [NATIVE_BUILD_DIR]
+#
+# NATIVE_BUILD_DIR is a configured native build (default build/debug); the
+# two programs needed are built in it. The wasm build is made with
+# scripts/wasm.sh build. The game's online checks are pointed at a closed
+# loopback port, so nothing leaves the machine and both fail alike.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+native_dir=${1:-build/debug}
+wasm_dir=${DYEWORKS_WASM_BUILD:-build/wasm-node}
+[[ -f "$native_dir/CMakeCache.txt" ]] || cmake --preset debug -B "$native_dir" >/dev/null
+cmake --build "$native_dir" --target dyeworks dyeworks_number_texts -j"$(nproc)" >/dev/null
+DYEWORKS_WASM_BUILD=$wasm_dir scripts/wasm.sh build >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/native" "$work/wasm"
+urls=(--ping-url http://127.0.0.1:9/ --service-url http://127.0.0.1:9)
+passed=0
+failed=0
+
+game() {  # BUILD ARGS...: the game of that build, run in that build's folder
+  local build=$1
+  shift
+  if [[ $build == native ]]; then
+    (cd "$work/native" && "$root/$native_dir/dyeworks" "$@")
+  else
+    (cd "$work/wasm" && node --no-experimental-fetch "$root/$wasm_dir/dyeworks.js" "$@")
+  fi
+}
+
+# Every card type already explained, so no explanation pauses a script
+# where it does not expect one; "later" also has the tutorial behind it.
+prefs() {  # FOLDER first|later
+  mkdir -p "$1"
+  {
+    echo "dyeworks-prefs 1"
+    [[ $2 == later ]] && printf 'i\tTutorial Started\t1\n'
+    for type in OBSTACLE HEAVY BOMB STRIPE_H STRIPE_V; do printf 'i\tBLOCK TYPE REVEAL - %s\t1\n' "$type"; done
+    echo "end $([[ $2 == later ]] && echo 6 || echo 5)"
+  } >"$1/prefs.txt"
+}
+
+report() {  # NAME PROBLEM|""
+  if [[ -z $2 ]]; then
+    passed=$((passed + 1))
+    echo "same: $1"
+  else
+    failed=$((failed + 1))
+    echo "DIFFERENT: $1: $2"
+  fi
+}
+
+# NAME SEED DATA SCRIPT: plays SCRIPT on both builds with data folder DATA
+# (kept from one scenario to the next) and compares all they leave.
+play() {
+  local name=$1 seed=$2 data=$3 script=$4 build problem=""
+  for build in native wasm; do
+    set +e
+    game "$build" --headless --seed "$seed" --data-dir "$data" "${urls[@]}" --script "$script" \
+      >"$work/$build/$name.out" 2>"$work/$build/$name.err"
+    echo $? >"$work/$build/$name.status"
+    set -e
+  done
+  local part
+  for part in status out err; do
+    if ! cmp -s "$work/native/$name.$part" "$work/wasm/$name.$part"; then
+      problem+="$part differs; "
+      diff "$work/native/$name.$part" "$work/wasm/$name.$part" | head -c 2000 >&2 || true
+    fi
+  done
+  [[ $(cat "$work/native/$name.status") == 0 ]] || problem+="the native run failed ($(head -c 300 "$work/native/$name.err")); "
+  [[ -s "$work/native/$name.out" ]] || problem+="no dumps; "
+  # The lock file holds the process id, which is no part of the game.
+  if ! diff -r -x .lock "$work/native/$data" "$work/wasm/$data" >/dev/null; then
+    problem+="the data folders differ; "
+  fi
+  report "$name ($(wc -l <"$work/native/$name.out") dumps)" "$problem"
+}
+
+for build in native wasm; do
+  prefs "$work/$build/first" first
+  prefs "$work/$build/later" later
+done
+
+grep -v '^screenshot' docs/journey-first-start.script >"$work/tutorial.script"
+cat docs/journey-next-start.script tests/wasm/scripts/slides.script >"$work/resume.script"
+play tutorial 5 first "$work/tutorial.script"
+play resume-and-slides 5 first "$work/resume.script"
+play resume-again 5 first "$root/docs/journey-next-start.script"
+
+prefs "$work/player" later
+python3 tests/wasm/play_to_game_over.py "$root/$native_dir/dyeworks" "$work/player" 21 "$work/game-over.script" \
+  "${urls[@]}" 2>/dev/null
+play game-over 21 later "$work/game-over.script"
+grep -q '"state":"GAME_OVER"' "$work/native/game-over.out" || report "game over reached" "no GAME_OVER dump"
+
+"$native_dir/dyeworks_number_texts" >"$work/native/numbers.txt"
+node --no-experimental-fetch "$wasm_dir/dyeworks_number_texts.js" >"$work/wasm/numbers.txt"
+if cmp -s "$work/native/numbers.txt" "$work/wasm/numbers.txt"; then
+  report "number texts ($(wc -l <"$work/native/numbers.txt") values)" ""
+else
+  report "number texts" "$(diff "$work/native/numbers.txt" "$work/wasm/numbers.txt" | head -5 | tr '\n' ' ')"
+fi
+
+echo "wasm: $passed passed, $failed failed"
+[[ $failed == 0 ]]
