@@ -1,9 +1,12 @@
 #include "app/GameCommands.h"
 
+#include <optional>
+
 #include "audio/MusicManager.h"
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
+#include "engine/Gamepad.h"
 #include "engine/Json.h"
 #include "engine/Keyboard.h"
 #include "engine/SceneManager.h"
@@ -150,6 +153,49 @@ engine::Key KeyNamed(const std::string& name) {
         return static_cast<Key>(static_cast<int>(Key::A) + (name[0] - 'A'));
     throw ScriptError("key: no key named '" + name + "' (Left, Right, Up, Down, Enter, Space, Tab, Escape, A-Z)");
 }
+
+// The pad's buttons and axes a script may work, by the names of SDL's
+// game-controller layout.
+const std::pair<const char*, engine::PadButton> PAD_BUTTONS[] = {
+    {"A", engine::PadButton::A},
+    {"B", engine::PadButton::B},
+    {"X", engine::PadButton::X},
+    {"Y", engine::PadButton::Y},
+    {"Back", engine::PadButton::Back},
+    {"Guide", engine::PadButton::Guide},
+    {"Start", engine::PadButton::Start},
+    {"LeftStick", engine::PadButton::LeftStick},
+    {"RightStick", engine::PadButton::RightStick},
+    {"LeftShoulder", engine::PadButton::LeftShoulder},
+    {"RightShoulder", engine::PadButton::RightShoulder},
+    {"DPadUp", engine::PadButton::DPadUp},
+    {"DPadDown", engine::PadButton::DPadDown},
+    {"DPadLeft", engine::PadButton::DPadLeft},
+    {"DPadRight", engine::PadButton::DPadRight},
+};
+const std::pair<const char*, engine::PadAxis> PAD_AXES[] = {
+    {"LeftStickX", engine::PadAxis::LeftX},     {"LeftStickY", engine::PadAxis::LeftY},
+    {"RightStickX", engine::PadAxis::RightX},   {"RightStickY", engine::PadAxis::RightY},
+    {"LeftTrigger", engine::PadAxis::TriggerLeft}, {"RightTrigger", engine::PadAxis::TriggerRight},
+};
+
+std::optional<engine::PadAxis> PadAxisNamed(const std::string& name) {
+    for (auto& [n, axis] : PAD_AXES)
+        if (name == n) return axis;
+    return std::nullopt;
+}
+
+engine::PadButton PadButtonNamed(const std::string& name) {
+    for (auto& [n, button] : PAD_BUTTONS)
+        if (name == n) return button;
+    std::string known;
+    for (auto& [n, button] : PAD_BUTTONS) known += std::string(known.empty() ? "" : ", ") + n;
+    throw ScriptError("pad: no button named '" + name + "' (" + known + "; or an axis: LeftStickX VALUE, ...)");
+}
+
+// The script's pad is pad 0, plugged in and pulled out by the script.
+constexpr int SCRIPT_PAD = 0;
+constexpr const char* PAD_USAGE = "pad plug|unplug | pad BUTTON [HELD_BUTTON] | pad AXIS VALUE";
 
 }  // namespace
 
@@ -313,6 +359,41 @@ void AddGameCommands(ScriptRunner& runner, platform::HeadlessPlatform& platform,
         if (shift) engine::Keyboard::QueueKey(engine::Key::Shift, true);
         p->PressKey(key);
         if (shift) engine::Keyboard::QueueKey(engine::Key::Shift, false);
+    });
+    // A pad button pressed and let go over two frames (another held around
+    // it when asked: a shoulder for a slide), an axis moved and left there,
+    // or the pad plugged in or pulled out, each seen by the next frame.
+    runner.AddCommand("pad", PAD_USAGE, [r, p, s](const std::vector<std::string>& a, std::ostream&) {
+        if (a.empty() || a.size() > 2) throw ScriptError(std::string("usage: ") + PAD_USAGE);
+        if (a[0] == "plug" || a[0] == "unplug") {
+            if (a.size() != 1) throw ScriptError(std::string("usage: ") + PAD_USAGE);
+            if (a[0] == "plug") p->PlugPad(SCRIPT_PAD);
+            else p->UnplugPad(SCRIPT_PAD);
+            p->StepFrame();
+            return;
+        }
+        const std::optional<engine::PadAxis> axis = PadAxisNamed(a[0]);
+        if (axis && a.size() != 2) throw ScriptError("pad: " + a[0] + " needs a VALUE");
+        const float low = axis == engine::PadAxis::TriggerLeft || axis == engine::PadAxis::TriggerRight ? 0 : -1;
+        const float value = axis ? ScriptRunner::Number(a[1], "pad VALUE") : 0;
+        if (axis && (value < low || value > 1))
+            throw ScriptError("pad: " + a[0] + " must be between " + (low < 0 ? "-1" : "0") + " and 1");
+        const engine::PadButton button = axis ? engine::PadButton::Count : PadButtonNamed(a[0]);
+        const engine::PadButton held = !axis && a.size() == 2 ? PadButtonNamed(a[1]) : engine::PadButton::Count;
+        if (!engine::Gamepad::IsConnected(SCRIPT_PAD)) throw ScriptError("pad: no pad is plugged in (pad plug first)");
+        NeedScreen(*r, *s, "pad");
+        r->WaitForScreen("pad");
+        if (axis) {
+            p->SetPadAxis(*axis, value, SCRIPT_PAD);
+            p->StepFrame();
+            return;
+        }
+        if (held != engine::PadButton::Count) p->SetPadButton(held, true, SCRIPT_PAD);
+        p->PressPadButton(button, SCRIPT_PAD);
+        if (held != engine::PadButton::Count) {
+            p->SetPadButton(held, false, SCRIPT_PAD);
+            p->StepFrame();
+        }
     });
     runner.AddCommand("dump", "dump", [s](const std::vector<std::string>& a, std::ostream& out) {
         ScriptRunner::NeedArgs(a, 0, "dump");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "app/GameCommands.h"
@@ -7,6 +8,7 @@
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
 #include "core/InputHold.h"
+#include "engine/Gamepad.h"
 #include "engine/Keyboard.h"
 #include "flow/GameModel.h"
 #include "tests/support/GameScreenFixture.h"
@@ -14,11 +16,16 @@
 #include "ui/MenuDialogController.h"
 #include "ui/BoardCursorController.h"
 #include "ui/CardTypeDialogController.h"
+#include "ui/DialogFocusController.h"
+#include "ui/DialogsManager.h"
+#include "scenes/ScreenParts.h"
 #include "ui/PauseDialogController.h"
 
 namespace {
 
 using engine::Key;
+using engine::PadAxis;
+using engine::PadButton;
 using game::CardElementState;
 using game::GameState;
 
@@ -48,16 +55,12 @@ protected:
             if (!bar->activeInHierarchy()) return false;
         return !cursor->gameObject()->children().empty();
     }
-    // Walks the cursor there with the arrows (it shows on the first one).
+    // Walks the cursor there with the arrows (it shows on the first one);
+    // the cursor wraps, so one way round reaches every cell.
     void WalkTo(int column, int row) {
         platform.PressKey(Key::Left);
-        for (int i = 0; i < 10 && cursor->column() != column; ++i)
-            platform.PressKey(cursor->column() < column ? Key::Right : Key::Left);
-        for (int i = 0; i < 10 && cursor->row() != row; ++i) {
-            const int before = cursor->row();
-            platform.PressKey(Key::Up);
-            if (std::abs(cursor->row() - row) > std::abs(before - row)) platform.PressKey(Key::Down), platform.PressKey(Key::Down);
-        }
+        for (int i = 0; i < Board().columns && cursor->column() != column; ++i) platform.PressKey(Key::Right);
+        for (int i = 0; i < Board().rows && cursor->row() != row; ++i) platform.PressKey(Key::Up);
         ASSERT_EQ(cursor->column(), column);
         ASSERT_EQ(cursor->row(), row);
     }
@@ -76,6 +79,36 @@ protected:
     }
     void KeyDown(Key key) { engine::Keyboard::QueueKey(key, true); }
     void KeyUp(Key key) { engine::Keyboard::QueueKey(key, false); }
+    // Runs a script on the game screen; its status, with what it said in `errors`.
+    int RunScript(const std::string& script, std::string& errors) {
+        if (!runner) {
+            runner.emplace(platform);
+            app::AddGameCommands(*runner, platform, *screen, nullptr);
+        }
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        const int status = runner->Run(in, out, err);
+        errors = err.str();
+        return status;
+    }
+    // A heavy card put in the row's second cell, which a slide cannot move.
+    game::CardElementController* MakeHeavy(int row) {
+        auto* cell = Board().GetCardElementFromPosition(2, static_cast<float>(row));
+        cell->SetData(std::make_shared<game::CardData>(2, static_cast<float>(row), 1, game::CardType::HEAVY));
+        return cell;
+    }
+    // Frames the cursor's column changes over, holding the pad's stick.
+    int ColumnChangesOver(double seconds) {
+        int changes = 0;
+        for (double t = 0; t < seconds; t += platform::HeadlessPlatform::kStep) {
+            const int before = cursor->column();
+            platform.StepFrame();
+            changes += cursor->column() != before ? 1 : 0;
+        }
+        return changes;
+    }
+
+    std::optional<app::ScriptRunner> runner;
 
     game::BoardCursorController* cursor = nullptr;
 };
@@ -176,8 +209,7 @@ TEST_F(BoardCursorTest, ShiftRightSlidesTheRowThroughTheDragPathAndDropsACard) {
 TEST_F(BoardCursorTest, ShiftArrowOnALineWithAHeavyCardShakesItAndSlidesNothing) {
     const int row = SlidableRow();
     ASSERT_NE(row, 0) << "no row to slide on this seed";
-    auto* heavy = Board().GetCardElementFromPosition(2, static_cast<float>(row));
-    heavy->SetData(std::make_shared<game::CardData>(2, static_cast<float>(row), 1, game::CardType::HEAVY));
+    auto* heavy = MakeHeavy(row);
     ASSERT_TRUE(Board().HasEmptyCard());
     WalkTo(1, row);
     const int slides = SlidesUsed(), placed = CardsPlaced();
@@ -210,18 +242,9 @@ TEST_F(BoardCursorTest, TabExplainsTheComingCardAndPPausesOnlyWhereThePauseButto
 }
 
 TEST_F(BoardCursorTest, TheKeyScriptCommandPressesKeysWithAndWithoutShift) {
-    app::ScriptRunner runner(platform);
-    app::AddGameCommands(runner, platform, *screen, nullptr);
-    auto run = [&](const std::string& script, std::string& errors) {
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        int status = runner.Run(in, out, err);
-        errors = err.str();
-        return status;
-    };
     std::string errors;
     const int column = cursor->column();
-    ASSERT_EQ(run("key Left\nkey Left\n", errors), 0) << errors;
+    ASSERT_EQ(RunScript("key Left\nkey Left\n", errors), 0) << errors;
     EXPECT_TRUE(cursor->IsShown());
     EXPECT_EQ(cursor->column(), column - 1);
 
@@ -229,14 +252,142 @@ TEST_F(BoardCursorTest, TheKeyScriptCommandPressesKeysWithAndWithoutShift) {
     ASSERT_NE(row, 0) << "no row to slide on this seed";
     WalkTo(1, row);
     const int slides = SlidesUsed();
-    ASSERT_EQ(run("key Right shift\nwait 2\n", errors), 0) << errors;
+    ASSERT_EQ(RunScript("key Right shift\nwait 2\n", errors), 0) << errors;
     EXPECT_EQ(SlidesUsed(), slides + 1);
     EXPECT_EQ(cursor->column(), 1) << "a slide leaves the cursor where it was";
     EXPECT_FALSE(engine::Keyboard::GetKey(Key::Shift)) << "shift is let go after the key";
 
     for (const char* bad : {"key\n", "key Nowhere\n", "key Left ctrl\n", "key Left shift extra\n"}) {
-        EXPECT_EQ(run(bad, errors), 2) << bad;
+        EXPECT_EQ(RunScript(bad, errors), 2) << bad;
         EXPECT_NE(errors.find("key"), std::string::npos) << bad;
+    }
+}
+
+TEST_F(BoardCursorTest, ThePadsDPadAndStickMoveTheCursorAPlacesXExplainsAndBCloses) {
+    platform.PlugPad();
+    platform.PressPadButton(PadButton::DPadRight);
+    EXPECT_TRUE(cursor->IsShown()) << "the first step only shows the cursor";
+    const int column = cursor->column();
+    platform.PressPadButton(PadButton::DPadRight);
+    EXPECT_EQ(cursor->column(), column % Board().columns + 1);
+
+    // A stick leaned a little goes nowhere (0.6 is short of half the way
+    // once the dead zone is taken out); leaned right over, it steps, then repeats.
+    platform.SetPadAxis(PadAxis::LeftX, 0.6f);
+    EXPECT_EQ(ColumnChangesOver(1), 0);
+    platform.SetPadAxis(PadAxis::LeftX, -1);
+    const double held = engine::Gamepad::REPEAT_DELAY + 1.5 * engine::Gamepad::REPEAT_INTERVAL;
+    EXPECT_EQ(ColumnChangesOver(held), 3) << "a step, then two repeats";
+    platform.SetPadAxis(PadAxis::LeftX, 0);
+    EXPECT_EQ(ColumnChangesOver(1), 0);
+
+    game::CardElementController* empty = FirstCell(CardElementState::EMPTY);
+    ASSERT_NE(empty, nullptr);
+    WalkTo(static_cast<int>(empty->GetData()->x), static_cast<int>(empty->GetData()->y));
+    const int placed = CardsPlaced();
+    platform.PressPadButton(PadButton::A);
+    ASSERT_TRUE(RunUntil([] { return AtRest(); }, 5));
+    EXPECT_EQ(CardsPlaced(), placed + 1);
+    EXPECT_NE(empty->GetState(), CardElementState::EMPTY);
+
+    platform.PressPadButton(PadButton::X);
+    ASSERT_TRUE(RunUntil([&] { return Settled(screen->cardType); }, 2)) << "the coming card explained";
+    platform.PressPadButton(PadButton::B);
+    EXPECT_TRUE(RunUntil([&] { return AtRest() && screen->cardType->status == game::DialogStatus::Hidden; }, 2));
+}
+
+TEST_F(BoardCursorTest, AShoulderWithTheDPadSlidesTheLineUnlessAHeavyCardHoldsIt) {
+    platform.PlugPad();
+    for (const bool heavy : {false, true}) {
+        SCOPED_TRACE(heavy ? "a heavy card in the line" : "a free line");
+        const int row = SlidableRow();
+        ASSERT_NE(row, 0) << "no row to slide on this seed";
+        game::CardElementController* heavyCard = heavy ? MakeHeavy(row) : nullptr;
+        WalkTo(1, row);
+        const int slides = SlidesUsed(), placed = CardsPlaced();
+        platform.SetPadButton(PadButton::RightShoulder, true);
+        platform.PressPadButton(PadButton::DPadRight);
+        platform.SetPadButton(PadButton::RightShoulder, false);
+        if (heavyCard) EXPECT_TRUE(RunUntil([&] { return heavyCard->playingHeavyAnimation; }, 1)) << "it shakes";
+        ASSERT_TRUE(RunUntil([&] { return SlidesUsed() == slides + (heavy ? 0 : 1) && AtRest(); }, 5));
+        Wait(1);
+        EXPECT_EQ(SlidesUsed(), slides + (heavy ? 0 : 1));
+        EXPECT_EQ(CardsPlaced(), placed + (heavy ? 0 : 1));
+        EXPECT_EQ(cursor->column(), 1) << "a slide leaves the cursor where it was";
+        // The drop may bring a card the player has not met: its explanation waits for B.
+        if (screen->cardType->status == game::DialogStatus::Visible) platform.PressPadButton(PadButton::B);
+        ASSERT_TRUE(RunUntil([&] { return AtRest() && !game::DialogsManager::IsAnyDialogShown(); }, 2));
+    }
+}
+
+TEST_F(BoardCursorTest, StartPausesTheDPadWalksThePauseDialogAndAResumes) {
+    platform.PlugPad();
+    platform.PressPadButton(PadButton::Start);
+    EXPECT_EQ(State(), GameState::PAUSE);
+    ASSERT_TRUE(RunUntil([&] { return Settled(screen->pause); }, 2));
+    auto* focus = screen->scene.canvas->Find("DialogFocus")->GetComponent<game::DialogFocusController>();
+    ASSERT_NE(focus->Focused(), nullptr);
+    EXPECT_EQ(focus->Focused()->name(), game::buttons::RESUME);
+    platform.PressPadButton(PadButton::DPadDown);
+    EXPECT_EQ(focus->Focused()->name(), game::buttons::RESTART);
+    platform.PressPadButton(PadButton::DPadUp);
+    EXPECT_EQ(focus->Focused()->name(), game::buttons::RESUME);
+    platform.PressPadButton(PadButton::A);
+    EXPECT_TRUE(RunUntil([&] { return AtRest() && !game::DialogsManager::IsAnyDialogShown(); }, 2));
+}
+
+TEST_F(BoardCursorTest, APadPluggedInOrPulledOutWhileTheGameRuns) {
+    // Nothing plugged in: its buttons are nobody's.
+    platform.PressPadButton(PadButton::DPadRight);
+    EXPECT_FALSE(cursor->IsShown());
+
+    platform.PlugPad(4);
+    platform.PressPadButton(PadButton::DPadRight, 4);
+    ASSERT_TRUE(cursor->IsShown());
+    // Pulled out with the stick leaned: the cursor stops where it was.
+    platform.SetPadAxis(PadAxis::LeftX, 1, 4);
+    platform.StepFrame();
+    platform.UnplugPad(4);
+    platform.StepFrame();
+    EXPECT_FALSE(engine::Gamepad::IsConnected(4));
+    EXPECT_EQ(ColumnChangesOver(2), 0);
+
+    // Plugged back in, at rest, and playing again.
+    platform.PlugPad(4);
+    EXPECT_EQ(ColumnChangesOver(1), 0);
+    const int column = cursor->column();
+    platform.PressPadButton(PadButton::DPadLeft, 4);
+    EXPECT_EQ(cursor->column(), column == 1 ? Board().columns : column - 1);
+    EXPECT_EQ(State(), GameState::PLAYING) << "plugging pads in and out pauses nothing";
+}
+
+TEST_F(BoardCursorTest, ThePadScriptCommandPlugsPressesHoldsAndLeansAndSaysWhatIsWrong) {
+    std::string errors;
+    EXPECT_EQ(RunScript("pad A\n", errors), 2);
+    EXPECT_NE(errors.find("pad plug first"), std::string::npos) << errors;
+
+    const int column = cursor->column();
+    ASSERT_EQ(RunScript("pad plug\npad DPadLeft\npad DPadLeft\n", errors), 0) << errors;
+    EXPECT_TRUE(cursor->IsShown());
+    EXPECT_EQ(cursor->column(), column - 1);
+    ASSERT_EQ(RunScript("pad LeftStickX 1\npad LeftStickX 0\nstep 60\n", errors), 0) << errors;
+    EXPECT_EQ(cursor->column(), column) << "one lean, one step";
+
+    const int row = SlidableRow();
+    ASSERT_NE(row, 0) << "no row to slide on this seed";
+    WalkTo(1, row);
+    const int slides = SlidesUsed();
+    ASSERT_EQ(RunScript("pad DPadRight LeftShoulder\nwait 2\n", errors), 0) << errors;
+    EXPECT_EQ(SlidesUsed(), slides + 1);
+    EXPECT_FALSE(engine::Gamepad::GetButton(PadButton::LeftShoulder)) << "the shoulder is let go after the press";
+
+    ASSERT_EQ(RunScript("pad unplug\n", errors), 0) << errors;
+    EXPECT_EQ(engine::Gamepad::ConnectedCount(), 0);
+    ASSERT_EQ(RunScript("pad plug\n", errors), 0) << errors;
+    for (const char* bad : {"pad\n", "pad Turbo\n", "pad LeftStickX\n", "pad LeftStickX 2\n", "pad LeftTrigger -0.5\n",
+                            "pad LeftStickX soft\n", "pad A B C\n", "pad plug 2\n", "pad A Turbo\n"}) {
+        EXPECT_EQ(RunScript(bad, errors), 2) << bad;
+        EXPECT_NE(errors.find("pad"), std::string::npos) << bad << errors;
     }
 }
 
