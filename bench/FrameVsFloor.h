@@ -1,7 +1,7 @@
 #pragma once
-// The renderer benchmarks' shared measure: a full frame of the scene against
-// a frame that only clears and presents, timed in the same loop so the ratio
-// compares like with like.
+// The renderer benchmarks' shared measure: a whole frame of the scene (not
+// just what changed) against a frame that only clears and presents, timed in
+// the same loop so the ratio compares like with like.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -85,6 +85,9 @@ inline void FrameVsFloor(benchmark::State& state, const Target& target, SDL_Rect
     for (auto _ : state) {
         auto t0 = Clock::now();
         ClearAndPresent(target);
+        // The clear wiped what the last frame left: this one is drawn whole,
+        // which is what these benchmarks weigh.
+        scene->Invalidate();
         auto t1 = Clock::now();
         if (beforeDraw) beforeDraw();
         scene->Draw(area);

@@ -54,6 +54,7 @@ SoftwareRaster::Sprite* SoftwareRaster::SpriteFor(const Key& key, const Source& 
         auto sprite = std::make_unique<Sprite>();
         Resample(key, source.surface, picture_);
         sprite->w = key.w, sprite->h = key.h;
+        sprite->keyHash = KeyHash{}(key);
         Classify(*sprite, picture_);
         cachedBytes_ += sprite->bytes();
         it = sprites_.emplace(key, std::move(sprite)).first;

@@ -227,6 +227,8 @@ void SceneRenderer::Build(SDL_Rect area) {
     EvictUnused();
 }
 
+const std::vector<SDL_Rect>& SceneRenderer::damage() const { return raster_ ? raster_->damage() : wholeTarget_; }
+
 void SceneRenderer::Render() {
     if (raster_) {
         raster_->Finish(target_);
@@ -237,11 +239,14 @@ void SceneRenderer::Render() {
     // Skip clearing what the first opaque rect paints over anyway.
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    wholeTarget_.assign(1, {0, 0, outW, outH});
     bool covered = !batches_.empty() && batches_[0].opaqueRect && batches_[0].rect.x <= area_.x &&
                    batches_[0].rect.y <= area_.y && batches_[0].rect.x + batches_[0].rect.w >= area_.x + area_.w &&
                    batches_[0].rect.y + batches_[0].rect.h >= area_.y + area_.h;
     if (!covered || area_.x > 0 || area_.y > 0 || area_.w < outW || area_.h < outH) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        // The bars continue the screen's own background.
+        const SDL_Color bars = covered ? batches_[0].color : background;
+        SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
         SDL_RenderClear(renderer_);
     }
     if (!covered) {

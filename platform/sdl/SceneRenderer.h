@@ -38,14 +38,27 @@ public:
     void Build(SDL_Rect area);
     // A hash of the collected list: equal signatures draw the same picture.
     std::uint64_t signature() const { return signature_; }
-    // Clears the target (bars black, the area in the background colour) and
-    // draws the collected list.
+    // Draws the collected list over the background colour, with bars around
+    // the area in the colour of the screen's rearmost opaque flat piece that
+    // covers all of it (its own background), else the background colour. Our
+    // rasteriser draws only what changed since the last frame it drew there.
     void Render();
+    // What the last Render changed, in target pixels: empty when nothing; the
+    // whole target on a GPU, which draws every frame whole.
+    const std::vector<SDL_Rect>& damage() const;
+    // The target's pixels are not what the last frame left there: the next
+    // frame is drawn whole.
+    void Invalidate() {
+        if (raster_) raster_->Invalidate();
+    }
     // Build and Render in one.
     void Draw(SDL_Rect area);
     // The surface drawn into, for a renderer made with one (a window's
     // surface changes when the window is resized).
-    void SetTarget(SDL_Surface* target) { target_ = target; }
+    void SetTarget(SDL_Surface* target) {
+        target_ = target;
+        Invalidate();
+    }
 
     // Drawn behind everything inside the game area.
     SDL_Color background{24, 24, 28, 255};
@@ -156,6 +169,7 @@ private:
     std::vector<int> indices_;
     std::vector<Batch> batches_;
     std::vector<Polygon> clips_;  // convex, in target pixels; the innermost last
+    std::vector<SDL_Rect> wholeTarget_;  // a GPU's damage: all of it
     std::uint64_t signature_ = 0;
     std::uint64_t build_ = 0;
     std::unordered_map<std::string, TextLayout> layouts_;

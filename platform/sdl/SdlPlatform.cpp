@@ -314,11 +314,17 @@ void SdlPlatform::Run(double seconds) {
         if (seconds > 0 && (SDL_GetPerformanceCounter() - start) / freq >= seconds) break;
 }
 
-void SdlPlatform::Present() {
-    if (renderer_)
+bool SdlPlatform::Present() {
+    if (renderer_) {
         SDL_RenderPresent(renderer_);
-    else if (surface_)
-        SDL_UpdateWindowSurface(window_);
+        return true;
+    }
+    if (!surface_ || !scene_) return false;
+    // Only what changed goes to the screen: a pulsing button sends its own rect.
+    const std::vector<SDL_Rect>& rects = scene_->damage();
+    if (rects.empty()) return false;
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    return true;
 }
 
 bool SdlPlatform::RunFrame() {
@@ -358,10 +364,10 @@ bool SdlPlatform::RunFrame() {
     bool busy = World::Get().HasActiveWork();
     const double frame = 1.0 / std::max(1, engine::Time::targetFrameRate());
     if (changed) {
+        if (forceRedraw_) scene_->Invalidate();
         scene_->Render();
-        Present();  // a GPU renderer waits for the vertical blank
+        if (Present()) ++framesPresented_;  // a GPU renderer waits for the vertical blank
         ++framesDrawn_;
-        ++framesPresented_;
         lastSignature_ = scene_->signature();
         forceRedraw_ = false;
     }

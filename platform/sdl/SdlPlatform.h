@@ -48,8 +48,8 @@ public:
     SDL_Window* window() const { return window_; }
     // The window's surface our rasteriser draws into, when there's no GPU renderer.
     SDL_Surface* surface() const { return surface_; }
-    // Shows what was drawn.
-    void Present();
+    // Shows what the last frame changed; false when that was nothing.
+    bool Present();
     SceneRenderer* scene() const { return scene_.get(); }
     SDL_Rect area() const { return area_; }
     // An engine screen point (origin lower-left, y up) in window coordinates.

@@ -208,6 +208,7 @@ void SoftwareRaster::Quad(const Point corners[4], const Point texture[4], const 
     QuadData q{};
     std::copy(corners, corners + 4, q.corners);
     q.source = source.surface;
+    q.sourceId = source.surface ? source.id : 0;
     if (q.source) {
         // The texture point is affine in the target point: solve it from three corners.
         const float ax = corners[1].x - corners[0].x, ay = corners[1].y - corners[0].y;
@@ -382,18 +383,19 @@ void SoftwareRaster::Draw(Lane& lane, const Item& item, std::size_t index, const
     }
 }
 
-void SoftwareRaster::DrawBands(Lane& lane) {
+void SoftwareRaster::DrawUnits(Lane& lane) {
     for (;;) {
-        const int k = nextBand_.fetch_add(1);
-        if (k >= bandCount_) return;
-        const SDL_Rect band = Intersect({view_.x, view_.y + k * BAND, view_.w, BAND}, view_);
-        // Rows of the band buffer are indexed by target x; its first row is the band's first.
+        const int k = nextUnit_.fetch_add(1);
+        if (k >= static_cast<int>(units_.size())) return;
+        const Unit& unit = units_[k];
+        const SDL_Rect& r = unit.rect;
+        // Rows of the band buffer are indexed by target x; its first row is the unit's first.
         std::uint32_t* rows = lane.band.data();
-        Draw(lane, backdrop_, 0, band, rows, canvasWidth_);
-        for (std::uint32_t i : bandItems_[k]) Draw(lane, items_[i], i + 1, band, rows, canvasWidth_);
-        for (int y = 0; y < band.h; ++y)
-            StreamRow(canvasPixels_ + static_cast<std::ptrdiff_t>(band.y + y) * canvasPitch_ + view_.x,
-                      rows + static_cast<std::size_t>(y) * canvasWidth_ + view_.x, view_.w);
+        Draw(lane, backdrop_, 0, r, rows, canvasWidth_);
+        for (std::uint32_t i : bandItems_[unit.band]) Draw(lane, items_[i], i + 1, r, rows, canvasWidth_);
+        for (int y = 0; y < r.h; ++y)
+            StreamRow(canvasPixels_ + static_cast<std::ptrdiff_t>(r.y + y) * canvasPitch_ + r.x,
+                      rows + static_cast<std::size_t>(y) * canvasWidth_ + r.x, r.w);
     }
 }
 
@@ -408,7 +410,7 @@ void SoftwareRaster::Work(std::size_t lane, std::uint64_t seen) {
         }
         // Threads beyond what this frame needs just say they are done.
         if (static_cast<int>(lane) < activeLanes_) {
-            DrawBands(lanes_[lane]);
+            DrawUnits(lanes_[lane]);
             FinishStores();
         }
         std::lock_guard<std::mutex> lock(mutex_);
@@ -432,7 +434,137 @@ void SoftwareRaster::SetThreads(int threads) {
     threads_ = std::max(1, threads);
 }
 
+SDL_Rect SoftwareRaster::Reach(const Item& item) const {
+    SDL_Rect r = item.kind == Kind::Image ? Intersect(item.crop, item.rect) : item.crop;
+    if (item.clip >= 0) r = Intersect(r, clips_[item.clip].bounds);
+    return Intersect(r, view_);
+}
+
+namespace {
+constexpr std::uint64_t SUM_SEED = 1469598103934665603ull;
+constexpr std::uint64_t SUM_PRIME = 1099511628211ull;
+
+inline std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h = (h ^ v) * SUM_PRIME;
+    return h ^ (h >> 29);
+}
+
+std::uint64_t MixBytes(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = Mix(h, w);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, p + i, n - i);
+    return Mix(h, tail ^ n);
+}
+
+std::uint64_t MixRect(std::uint64_t h, const SDL_Rect& r) {
+    return Mix(Mix(h, std::uint64_t(std::uint32_t(r.x)) << 32 | std::uint32_t(r.y)),
+               std::uint64_t(std::uint32_t(r.w)) << 32 | std::uint32_t(r.h));
+}
+}  // namespace
+
+std::uint64_t SoftwareRaster::ItemHash(const Item& item, const std::vector<std::uint64_t>& clipHashes) const {
+    // Everything that decides the item's pixels; not its index or its
+    // clip's number, which shift when something else comes or goes.
+    std::uint64_t h = Mix(SUM_SEED, std::uint64_t(item.kind) << 40 | std::uint64_t(item.alpha) << 32 | item.color);
+    h = MixRect(MixRect(h, item.rect), item.crop);
+    h = Mix(h, item.clip >= 0 ? clipHashes[item.clip] : 0);
+    if (item.kind == Kind::Image) h = Mix(Mix(h, item.sprite->keyHash), std::uint64_t(item.sprite->w) << 32 | item.sprite->h);
+    if (item.kind == Kind::Quad) {
+        const QuadData& q = quads_[item.quad];
+        h = MixBytes(h, q.corners, sizeof q.corners);
+        h = MixBytes(h, &q.map, sizeof q.map);
+        h = MixRect(Mix(h, q.sourceId), q.texels);
+    }
+    return h;
+}
+
+bool SoftwareRaster::FindDamage(const SDL_Surface* target, std::uint32_t bars) {
+    const int tilesX = (view_.w + DAMAGE_TILE - 1) / DAMAGE_TILE, tilesY = (view_.h + DAMAGE_TILE - 1) / DAMAGE_TILE;
+    tileSums_.assign(static_cast<std::size_t>(tilesX) * tilesY, SUM_SEED);
+    std::vector<std::uint64_t> clipHashes(clips_.size());
+    for (std::size_t c = 0; c < clips_.size(); ++c)
+        clipHashes[c] = MixBytes(SUM_SEED + 1, clips_[c].points.data(), clips_[c].points.size() * sizeof(Point));
+    for (const Item& item : items_) {
+        const SDL_Rect r = Reach(item);
+        if (Empty(r)) continue;
+        const std::uint64_t h = ItemHash(item, clipHashes);
+        const int tx0 = (r.x - view_.x) / DAMAGE_TILE, tx1 = (r.x + r.w - 1 - view_.x) / DAMAGE_TILE;
+        const int ty0 = (r.y - view_.y) / DAMAGE_TILE, ty1 = (r.y + r.h - 1 - view_.y) / DAMAGE_TILE;
+        for (int ty = ty0; ty <= ty1; ++ty) {
+            std::uint64_t* row = tileSums_.data() + static_cast<std::size_t>(ty) * tilesX;
+            for (int tx = tx0; tx <= tx1; ++tx) row[tx] = Mix(row[tx], h);
+        }
+    }
+    const bool same = partial_ && last_.valid && last_.pixels == target->pixels && last_.w == target->w &&
+                      last_.h == target->h && last_.pitch == target->pitch &&
+                      last_.format == target->format->format && SDL_RectEquals(&last_.area, &area_) &&
+                      last_.background == Premultiplied(background_) && last_.bars == bars &&
+                      last_.tiles.size() == tileSums_.size();
+    last_.valid = true;
+    last_.pixels = target->pixels;
+    last_.w = target->w, last_.h = target->h, last_.pitch = target->pitch;
+    last_.format = target->format->format;
+    last_.area = area_;
+    last_.background = Premultiplied(background_);
+    last_.bars = bars;
+    drawn_.clear();
+    if (!same) {
+        last_.tiles.swap(tileSums_);
+        return false;
+    }
+    // Runs of changed tiles per row, joined with the run just above when
+    // they span the same columns.
+    struct Open {
+        int x0, x1, y0;
+        bool continued;
+    };
+    std::vector<Open> open, next;
+    auto close = [&](const Open& o, int y1) {
+        drawn_.push_back(Intersect({view_.x + o.x0 * DAMAGE_TILE, view_.y + o.y0 * DAMAGE_TILE,
+                                    (o.x1 - o.x0) * DAMAGE_TILE, (y1 - o.y0) * DAMAGE_TILE},
+                                   view_));
+    };
+    for (int ty = 0; ty <= tilesY; ++ty) {
+        next.clear();
+        for (Open& o : open) o.continued = false;
+        for (int tx = 0; ty < tilesY && tx < tilesX;) {
+            const std::size_t i = static_cast<std::size_t>(ty) * tilesX + tx;
+            if (tileSums_[i] == last_.tiles[i]) {
+                ++tx;
+                continue;
+            }
+            int end = tx + 1;
+            while (end < tilesX && tileSums_[i + (end - tx)] != last_.tiles[i + (end - tx)]) ++end;
+            Open run{tx, end, ty, false};
+            for (Open& o : open)
+                if (o.x0 == tx && o.x1 == end) {
+                    o.continued = true;
+                    run.y0 = o.y0;
+                }
+            next.push_back(run);
+            tx = end;
+        }
+        for (const Open& o : open)
+            if (!o.continued) close(o, ty);
+        open.swap(next);
+    }
+    last_.tiles.swap(tileSums_);
+    if (drawn_.size() > MAX_DAMAGE_RECTS) {
+        SDL_Rect all = drawn_[0];
+        for (const SDL_Rect& r : drawn_) SDL_UnionRect(&all, &r, &all);
+        drawn_.assign(1, all);
+    }
+    return true;
+}
+
 void SoftwareRaster::Finish(SDL_Surface* target) {
+    damage_.clear();
     if (!target) return;
     const Uint32 format = target->format->format;
     const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
@@ -441,6 +573,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
         if (!scratch_ || scratch_->w != target->w || scratch_->h != target->h) {
             if (scratch_) SDL_FreeSurface(scratch_);
             scratch_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            Invalidate();
             if (!scratch_) return;
         }
         canvas = scratch_;
@@ -451,16 +584,36 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     const SDL_Rect whole{0, 0, canvas->w, canvas->h};
     view_ = Intersect(area_, whole);
 
-    // Black bars around the area.
-    const std::uint32_t black = 0xFF000000u;
-    auto fillRect = [&](SDL_Rect r) {
-        r = Intersect(r, whole);
-        for (int y = r.y; y < r.y + r.h; ++y) StreamRow(pixels + y * pitch + r.x, nullptr, r.w, black);
-    };
-    fillRect({0, 0, canvas->w, view_.y});
-    fillRect({0, view_.y + view_.h, canvas->w, canvas->h - view_.y - view_.h});
-    fillRect({0, view_.y, view_.x, view_.h});
-    fillRect({view_.x + view_.w, view_.y, canvas->w - view_.x - view_.w, view_.h});
+    // The bars around the area continue the screen's own background: the
+    // rearmost opaque flat piece over all of it.
+    std::uint32_t bars = Premultiplied(background_);
+    for (const Item& it : items_) {
+        const SDL_Rect covered = Intersect(it.rect, view_);
+        if (it.kind == Kind::Fill && it.clip < 0 && it.alpha == 255 && SDL_RectEquals(&covered, &view_)) {
+            bars = it.color;
+            break;
+        }
+    }
+    drewWhole_ = !FindDamage(target, bars);
+    if (drewWhole_) {
+        auto fillRect = [&](SDL_Rect r) {
+            r = Intersect(r, whole);
+            for (int y = r.y; y < r.y + r.h; ++y) StreamRow(pixels + y * pitch + r.x, nullptr, r.w, bars);
+        };
+        fillRect({0, 0, canvas->w, view_.y});
+        fillRect({0, view_.y + view_.h, canvas->w, canvas->h - view_.y - view_.h});
+        fillRect({0, view_.y, view_.x, view_.h});
+        fillRect({view_.x + view_.w, view_.y, canvas->w - view_.x - view_.w, view_.h});
+        if (!Empty(view_)) drawn_.assign(1, view_);
+        damage_.assign(1, whole);
+    } else {
+        damage_ = drawn_;
+    }
+    if (drawn_.empty()) {
+        FinishStores();
+        if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+        return;
+    }
 
     occluders_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -505,17 +658,24 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
         for (int k = (r.y - view_.y) / BAND; k <= (r.y + r.h - 1 - view_.y) / BAND; ++k)
             bandItems_[k].push_back(static_cast<std::uint32_t>(i));
     }
+    // The changed rects cut at the bands' edges.
+    units_.clear();
+    long long area = 0;
+    for (const SDL_Rect& r : drawn_) {
+        area += static_cast<long long>(r.w) * r.h;
+        for (int k = (r.y - view_.y) / BAND; k <= (r.y + r.h - 1 - view_.y) / BAND; ++k)
+            units_.push_back({Intersect(r, {view_.x, view_.y + k * BAND, view_.w, BAND}), k});
+    }
     canvasPixels_ = pixels;
     canvasPitch_ = pitch;
     canvasWidth_ = canvas->w;
-    nextBand_ = 0;
-    // Large frames share their bands out between threads, a thread for
-    // about every half a million pixels: a small window's frame is cheap on
+    nextUnit_ = 0;
+    // Large frames share their units out between threads, a thread for
+    // about every half a million pixels drawn: a small change is cheap on
     // one, and waking others would cost more CPU than it saves time.
     constexpr long long LANE_PIXELS = 512 * 1024;
-    const long long area = static_cast<long long>(view_.w) * view_.h;
-    const int lanes = static_cast<int>(std::clamp<long long>((area + LANE_PIXELS / 2) / LANE_PIXELS, 1,
-                                                             std::min(threads_, bandCount_)));
+    const int lanes = static_cast<int>(std::clamp<long long>(
+        (area + LANE_PIXELS / 2) / LANE_PIXELS, 1, std::min<long long>(threads_, static_cast<long long>(units_.size()))));
     const bool parallel = lanes > 1;
     if (static_cast<int>(lanes_.size()) < lanes) lanes_.resize(lanes);
     for (int i = 0; i < lanes; ++i) {
@@ -538,7 +698,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
         }
         wake_.notify_all();
     }
-    DrawBands(lanes_[0]);
+    DrawUnits(lanes_[0]);
     FinishStores();
     if (parallel) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -548,7 +708,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
     if (!direct) {
         SDL_SetSurfaceBlendMode(scratch_, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(scratch_, nullptr, target, nullptr);
+        for (SDL_Rect r : damage_) SDL_BlitSurface(scratch_, &r, target, &r);
     }
 }
 

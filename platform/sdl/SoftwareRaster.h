@@ -9,6 +9,12 @@
 // later opaque piece paints over, so the background and the panels under
 // cards cost nothing where they can't be seen.
 //
+// Only what changed is drawn: the view is cut into tiles, each summed up by
+// the pieces over it in order, and a frame redraws just the tiles whose sum
+// differs from the last frame's (all of the target when it is new, resized,
+// or its pixels were touched by someone else: Invalidate). A pulsing button
+// costs its own rect, and a frame that changed nothing draws nothing.
+//
 // Textured pieces are resampled once into cached sprites (tinted,
 // premultiplied; an image with its shadow as one), whose rows are runs:
 // see-through pixels are skipped, runs of one opaque colour filled, only
@@ -83,9 +89,25 @@ public:
     // Any other parallelogram: corners in order around it, with their points
     // in the source's pixels; without a source it is flat `tint`.
     void Quad(const Point corners[4], const Point texture[4], const Source& source, SDL_Color tint, int clip);
-    // Draws the frame recorded since Begin into `target`. Any 32-bit format
-    // works; ARGB8888 and RGB888 are drawn into directly.
+    // Draws the frame recorded since Begin into `target`: the parts that
+    // changed since the last frame drawn there, or all of it. Around the
+    // area it paints bars in the colour of the rearmost opaque flat piece
+    // covering the whole area (the screen's own background), else the
+    // background. Any 32-bit format works; ARGB8888 and RGB888 are drawn
+    // into directly.
     void Finish(SDL_Surface* target);
+    // What the last Finish drew, in target pixels: empty when nothing
+    // changed, the whole target when it drew all of it.
+    const std::vector<SDL_Rect>& damage() const { return damage_; }
+    bool drewWhole() const { return drewWhole_; }
+    // The target's pixels are not what the last frame left there any more:
+    // the next frame draws all of it.
+    void Invalidate() { last_.valid = false; }
+    // Off: every frame draws all of the target.
+    void SetPartial(bool partial) {
+        partial_ = partial;
+        Invalidate();
+    }
 
     // Threads that may draw bands of a large frame, the caller's included
     // (at least 1); a frame uses one for about every half a million pixels.
@@ -100,6 +122,10 @@ public:
     // Cached sprites beyond this many bytes go when the frame after them no
     // longer uses them (an animation makes new sizes every frame).
     static constexpr std::size_t CACHE_BUDGET = 48u << 20;
+    // The side of a damage tile, and how many rects a frame's damage may
+    // have before it becomes the one rect around them all.
+    static constexpr int DAMAGE_TILE = 32;
+    static constexpr std::size_t MAX_DAMAGE_RECTS = 24;
 
 private:
     enum class Kind : std::uint8_t { Fill, Image, Quad };
@@ -120,6 +146,7 @@ private:
         std::vector<std::uint32_t> rowRuns;  // h + 1 offsets into runs
         SDL_Rect cores[2]{};                 // opaque rects, local pixels
         int coreCount = 0;
+        std::uint64_t keyHash = 0;           // what it is made of, for the damage tiles
         std::uint64_t lastUsed = 0;
         std::size_t bytes() const { return px.size() * 4 + runs.size() * sizeof(Run) + rowRuns.size() * 4; }
     };
@@ -144,6 +171,7 @@ private:
         Point corners[4];
         Affine map;
         const SDL_Surface* source;
+        std::uint64_t sourceId;
         SDL_Rect texels;  // the part of the source sampled, in whole pixels
     };
     struct Item {
@@ -189,8 +217,14 @@ private:
     // the band's rows (`pitch` pixels apart) indexed by target x.
     void Draw(Lane& lane, const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels,
               int pitch);
-    // Draws bands taken from the shared count until none is left.
-    void DrawBands(Lane& lane);
+    // Draws units taken from the shared count until none is left.
+    void DrawUnits(Lane& lane);
+    // Sums up the tiles and compares them with the last frame's: the rects to
+    // draw, or false when the whole target must be drawn.
+    bool FindDamage(const SDL_Surface* target, std::uint32_t bars);
+    std::uint64_t ItemHash(const Item& item, const std::vector<std::uint64_t>& clipHashes) const;
+    // The part of the view an item can change.
+    SDL_Rect Reach(const Item& item) const;
     void Work(std::size_t lane, std::uint64_t seen);
     void StopWorkers();
 
@@ -213,7 +247,28 @@ private:
     int canvasPitch_ = 0, canvasWidth_ = 0;
     Item backdrop_{};
     int bandCount_ = 0;
-    std::atomic<int> nextBand_{0};
+    // A unit of drawing: a damaged rect's part in one band.
+    struct Unit {
+        SDL_Rect rect;
+        int band;
+    };
+    std::vector<Unit> units_;
+    std::atomic<int> nextUnit_{0};
+
+    // What the target held after the last frame: damage is found against it.
+    struct LastFrame {
+        bool valid = false;
+        const void* pixels = nullptr;
+        int w = 0, h = 0, pitch = 0;
+        Uint32 format = 0;
+        SDL_Rect area{0, 0, 0, 0};
+        std::uint32_t background = 0, bars = 0;
+        std::vector<std::uint64_t> tiles;
+    };
+    LastFrame last_;
+    std::vector<std::uint64_t> tileSums_;
+    std::vector<SDL_Rect> damage_, drawn_;
+    bool partial_ = true, drewWhole_ = true;
 
     // Drawing threads: lane 0 is the caller's, the others wait for frames.
     int threads_ = 1;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -133,11 +134,15 @@ protected:
 
     void Begin(SDL_Rect area = {0, 0, SIZE, SIZE}) { raster.Begin(area, WHITE); }
     // Fills the target with a colour no test draws first, so a pixel that
-    // was skipped but never painted shows.
+    // was skipped but never painted shows; the whole frame is drawn again.
     void Finish() {
+        Stale();
+        raster.Invalidate();
+        raster.Finish(target);
+    }
+    void Stale() {
         for (int y = 0; y < SIZE; ++y)
             std::fill_n(buffer_.begin() + (MARGIN + y) * STRIDE + MARGIN, SIZE, STALE);
-        raster.Finish(target);
     }
     Rgb At(int x, int y) const {
         Uint8 r, g, b;
@@ -244,8 +249,8 @@ TEST_F(SoftwareRasterTest, ManyOverlappingPiecesLookAsIfPaintedInOrder) {
     std::vector<float> want(static_cast<std::size_t>(W) * H * 3);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const bool in = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
-            for (int k = 0; k < 3; ++k) want[(y * W + x) * 3 + k] = in ? 90 : 0;
+            // The bars around the area show the background too: no piece covers all of it.
+            for (int k = 0; k < 3; ++k) want[(y * W + x) * 3 + k] = 90;
         }
     raster.Begin(area, grey);
     for (int i = 0; i < 60; ++i) {
@@ -328,6 +333,116 @@ TEST_F(SoftwareRasterTest, AFrameDrawnByManyThreadsIsTheOneDrawnByOne) {
     for (int threads : {2, 3, 4}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         EXPECT_TRUE(draw(threads) == one);
+    }
+}
+
+// A frame drawn over the last one redraws only the tiles whose pieces
+// changed, and must look as the same frame drawn whole; the bars around the
+// area take the colour of the piece covering all of it.
+TEST_F(SoftwareRasterTest, AFrameDrawnOverTheLastLooksAsIfDrawnWhole) {
+    constexpr int W = 256, H = 160;
+    constexpr SDL_Rect AREA{8, 0, 240, 160};
+    const auto quarters = Quarters();
+    struct Piece {
+        int kind;  // 0 flat, 1 image, 2 quad, 3 clipped image
+        SDL_Rect r;
+        SDL_Color c;
+    };
+    struct Scene {
+        SDL_Rect area = AREA;
+        SDL_Color background = WHITE;
+        std::vector<Piece> pieces;
+        Point clip[4] = {{60, 20}, {100, 60}, {60, 100}, {20, 60}};
+    };
+    Scene base;
+    base.pieces = {{0, AREA, {200, 190, 180, 255}},       // the screen's backdrop
+                   {0, {20, 20, 40, 30}, RED},
+                   {1, {70, 10, 30, 30}, WHITE},
+                   {0, {40, 35, 40, 30}, {0, 0, 255, 140}},  // over the red one
+                   {2, {100, 60, 40, 40}, WHITE},
+                   {3, {30, 50, 60, 60}, GREEN}};
+    auto draw = [&](SoftwareRaster& r, SDL_Surface* s, const Scene& scene) {
+        r.Begin(scene.area, scene.background);
+        const int clip = r.AddClip(scene.clip, 4);
+        for (const Piece& p : scene.pieces) {
+            const Point corners[4] = {{float(p.r.x), float(p.r.y + p.r.h / 2)},
+                                      {float(p.r.x + p.r.w / 2), float(p.r.y)},
+                                      {float(p.r.x + p.r.w), float(p.r.y + p.r.h / 2)},
+                                      {float(p.r.x + p.r.w / 2), float(p.r.y + p.r.h)}};
+            const Point texture[4] = {{0, 0}, {QUARTERS, 0}, {QUARTERS, QUARTERS}, {0, QUARTERS}};
+            switch (p.kind) {
+                case 0: r.Fill(p.r, p.c, -1); break;
+                case 1: r.Image(p.r, quarters, 0, 0, QUARTERS, QUARTERS, p.c, -1); break;
+                case 2: r.Quad(corners, texture, quarters, p.c, -1); break;
+                default: r.Image(p.r, quarters, 0, 0, QUARTERS, QUARTERS, p.c, clip); break;
+            }
+        }
+        r.Finish(s);
+    };
+    struct Change {
+        const char* what;
+        std::function<void(Scene&)> edit;
+        bool whole;  // the whole target is drawn again
+    };
+    const Change changes[] = {
+        {"nothing", [](Scene&) {}, false},
+        {"a piece moves a pixel", [](Scene& s) { s.pieces[1].r.x += 1; }, false},
+        {"an image's tint", [](Scene& s) { s.pieces[2].c = YELLOW; }, false},
+        {"a quad's corners", [](Scene& s) { s.pieces[4].r.w += 3; }, false},
+        {"two overlapping pieces change places",
+         [](Scene& s) { std::swap(s.pieces[1], s.pieces[3]); }, false},
+        {"a piece goes", [](Scene& s) { s.pieces.erase(s.pieces.begin() + 2); }, false},
+        {"a piece comes", [](Scene& s) { s.pieces.push_back({0, {120, 120, 10, 10}, BLACK}); }, false},
+        {"the clip moves", [](Scene& s) { for (Point& p : s.clip) p.x += 2; }, false},
+        {"the background", [](Scene& s) { s.background = BLACK; }, true},
+        {"the area",
+         [](Scene& s) {
+             s.area.x -= 1;
+             s.pieces[0].r.x -= 1;
+         },
+         true},
+        {"the backdrop's colour, which the bars take", [](Scene& s) { s.pieces[0].c = BLUE; }, true},
+    };
+    // Far from every change: a partial frame leaves it alone.
+    constexpr int FAR_X = 230, FAR_Y = 150;
+    auto pixel = [](SDL_Surface* s, int x, int y) -> Uint32& {
+        return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        SoftwareRaster partial, whole;
+        whole.SetPartial(false);
+        SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        draw(partial, kept, base);
+        EXPECT_TRUE(partial.drewWhole());
+        const Uint32 before = pixel(kept, FAR_X, FAR_Y);
+        pixel(kept, FAR_X, FAR_Y) = 0xFFFF00FFu;
+        Scene next = base;
+        change.edit(next);
+        draw(partial, kept, next);
+        draw(whole, fresh, next);
+        EXPECT_EQ(partial.drewWhole(), change.whole);
+        if (!change.whole) {
+            EXPECT_EQ(pixel(kept, FAR_X, FAR_Y), 0xFFFF00FFu) << "drawn where nothing changed";
+            pixel(kept, FAR_X, FAR_Y) = before;
+        }
+        if (std::string(change.what) == "nothing") EXPECT_TRUE(partial.damage().empty());
+        else EXPECT_FALSE(partial.damage().empty());
+        bool same = true;
+        for (int y = 0; y < H; ++y)
+            same = same && std::memcmp(static_cast<Uint8*>(kept->pixels) + y * kept->pitch,
+                                       static_cast<Uint8*>(fresh->pixels) + y * fresh->pitch, W * 4) == 0;
+        EXPECT_TRUE(same);
+        // The bars continue the backdrop.
+        const SDL_Color backdrop = next.pieces[0].c;
+        EXPECT_TRUE(Near(ToRgb(backdrop), [&] {
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel(fresh, 2, 80), fresh->format, &r, &g, &b);
+            return Rgb{r, g, b};
+        }(), 0));
+        SDL_FreeSurface(kept);
+        SDL_FreeSurface(fresh);
     }
 }
 
@@ -427,9 +542,17 @@ TEST_F(SoftwareRasterTest, PiecesDrawOnlyWhereTheyMeetTheTargetAndTheArea) {
                 Begin(area);
                 c.draw(r);
                 Finish();
+                // The bars take the background's colour, or a flat piece's
+                // that covers all the area in sight.
+                const SDL_Rect seen{std::max(area.x, 0), std::max(area.y, 0),
+                                    std::min(area.x + area.w, SIZE) - std::max(area.x, 0),
+                                    std::min(area.y + area.h, SIZE) - std::max(area.y, 0)};
+                const bool covers = std::string(c.name) == "fill" && inside(r, seen.x, seen.y) &&
+                                    inside(r, seen.x + seen.w - 1, seen.y + seen.h - 1);
+                const SDL_Color bars = covers ? RED : WHITE;
                 EXPECT_EQ(Mismatches(
                               [&](int x, int y, SDL_Color& want) {
-                                  want = !inside(area, x, y) ? BLACK : inside(r, x, y) ? RED : WHITE;
+                                  want = !inside(area, x, y) ? bars : inside(r, x, y) ? RED : WHITE;
                                   return true;
                               },
                               0),
