@@ -1,5 +1,7 @@
 #include "engine/compat/ToChars.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,19 +126,94 @@ template <typename T> std::to_chars_result Write(char* first, char* last, T valu
     return {first + text.size(), std::errc()};
 }
 
+bool StartsWithWord(const char* p, const char* last, const char* word) {
+    for (; *word; ++p, ++word)
+        if (p == last || std::tolower(static_cast<unsigned char>(*p)) != *word) return false;
+    return true;
+}
+
+// The end of the longest number text at first that from_chars would take,
+// or first when there is none.
+const char* NumberEnd(const char* first, const char* last) {
+    const char* p = first;
+    if (p != last && *p == '-') ++p;
+    auto digit = [&](const char* at) { return at != last && *at >= '0' && *at <= '9'; };
+    if (StartsWithWord(p, last, "infinity")) return p + 8;
+    if (StartsWithWord(p, last, "inf")) return p + 3;
+    if (StartsWithWord(p, last, "nan")) {
+        p += 3;
+        // nan(letters, digits and underscores) when the bracket closes.
+        if (p != last && *p == '(') {
+            const char* q = p + 1;
+            while (q != last && (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_')) ++q;
+            if (q != last && *q == ')') return q + 1;
+        }
+        return p;
+    }
+    bool any = false;
+    while (digit(p)) ++p, any = true;
+    if (p != last && *p == '.') {
+        ++p;
+        while (digit(p)) ++p, any = true;
+    }
+    if (!any) return first;
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q != last && (*q == '+' || *q == '-')) ++q;
+        if (digit(q)) {
+            while (digit(q)) ++q;
+            p = q;
+        }
+    }
+    return p;
+}
+
+template <typename T> std::from_chars_result Read(const char* first, const char* last, T& value) {
+    const char* end = NumberEnd(first, last);
+    if (end == first) return {first, std::errc::invalid_argument};
+    // Strtod wants the text ended, and would read more than from_chars. The
+    // sign is ours to apply: some libraries drop it from a NaN.
+    bool negative = *first == '-';
+    std::string text(first + negative, end);
+    errno = 0;
+    T read = ReadBack<T>(text.c_str());
+    if (negative) read = std::copysign(read, T(-1));
+    if (errno == ERANGE && (std::isinf(read) || read == 0)) return {end, std::errc::result_out_of_range};
+    value = read;
+    return {end, std::errc()};
+}
+
 }  // namespace
 
 std::to_chars_result ShortestToChars(char* first, char* last, float value) { return Write(first, last, value); }
 std::to_chars_result ShortestToChars(char* first, char* last, double value) { return Write(first, last, value); }
+std::from_chars_result GeneralFromChars(const char* first, const char* last, float& value) {
+    return Read(first, last, value);
+}
+std::from_chars_result GeneralFromChars(const char* first, const char* last, double& value) {
+    return Read(first, last, value);
+}
 
 }  // namespace compat
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 std::to_chars_result ToChars(char* first, char* last, float value) { return compat::ShortestToChars(first, last, value); }
 std::to_chars_result ToChars(char* first, char* last, double value) { return compat::ShortestToChars(first, last, value); }
+std::from_chars_result FromChars(const char* first, const char* last, float& value) {
+    return compat::GeneralFromChars(first, last, value);
+}
+std::from_chars_result FromChars(const char* first, const char* last, double& value) {
+    return compat::GeneralFromChars(first, last, value);
+}
 #else
 std::to_chars_result ToChars(char* first, char* last, float value) { return std::to_chars(first, last, value); }
 std::to_chars_result ToChars(char* first, char* last, double value) { return std::to_chars(first, last, value); }
+std::from_chars_result FromChars(const char* first, const char* last, float& value) {
+    return std::from_chars(first, last, value);
+}
+std::from_chars_result FromChars(const char* first, const char* last, double& value) {
+    return std::from_chars(first, last, value);
+}
 #endif
 
 }  // namespace engine

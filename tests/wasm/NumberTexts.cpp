@@ -1,6 +1,7 @@
 // Prints the number text of a fixed set of floats and doubles, one a line
-// with its bits, so the wasm build's (our own shortest-text code) can be held
-// against the native build's (the library's to_chars) with a plain diff.
+// between its bits and the bits read back from it, so the wasm build's (our
+// own code) can be held against the native build's (the library's to_chars
+// and from_chars) with a plain diff.
 // Values are made from bits and exact conversions only, so both builds see
 // the same ones whatever their maths library does.
 #include <cinttypes>
@@ -27,8 +28,12 @@ template <typename T, typename Bits> void Print(Bits bits) {
     T value = BitCast<T>(bits);
     char buffer[64];
     auto r = engine::ToChars(buffer, buffer + sizeof buffer, value);
-    std::printf("%0*" PRIx64 " %.*s\n", static_cast<int>(sizeof(T) * 2), static_cast<std::uint64_t>(bits),
-                static_cast<int>(r.ptr - buffer), buffer);
+    T back = 0;
+    auto read = engine::FromChars(buffer, r.ptr, back);
+    int width = static_cast<int>(sizeof(T) * 2);
+    std::printf("%0*" PRIx64 " %.*s %0*" PRIx64 " %d\n", width, static_cast<std::uint64_t>(bits),
+                static_cast<int>(r.ptr - buffer), buffer, width, static_cast<std::uint64_t>(BitCast<Bits>(back)),
+                static_cast<int>(read.ptr - buffer));
 }
 
 template <typename T, typename Bits> void PrintAll(int randomCount) {

@@ -79,3 +79,47 @@ TEST(ShortestToChars, ReportsABufferTooSmall) {
 }
 
 }  // namespace
+
+namespace {
+
+template <typename T> void ExpectSameRead(const std::string& text) {
+    T lib = T(-7), ours = T(-7);
+    auto a = std::from_chars(text.data(), text.data() + text.size(), lib);
+    auto b = engine::compat::GeneralFromChars(text.data(), text.data() + text.size(), ours);
+    EXPECT_EQ(a.ptr - text.data(), b.ptr - text.data()) << "'" << text << "'";
+    EXPECT_EQ(a.ec, b.ec) << "'" << text << "'";
+    if (!std::isnan(lib) || !std::isnan(ours)) {
+        EXPECT_EQ(lib, ours) << "'" << text << "'";
+    } else {
+        EXPECT_EQ(std::signbit(lib), std::signbit(ours)) << "'" << text << "'";
+    }
+}
+
+// Where it stops, what it refuses and what it leaves untouched matter as
+// much as the value: a replay line is checked by where the number ends.
+TEST(GeneralFromChars, ReadsAsTheLibraryDoes) {
+    const std::vector<std::string> texts = {
+        "0", "-0", "1", "-1.5", "0.1", ".5", "5.", "1e5", "1E-5", "1e", "1e+", "1e+3x", "2.5e-3 ", "+1", " 1", "",
+        "-", ".", "-.", "abc", "0x1p3", "1.0.0", "123456789012345678901234567890", "1e39", "1e-50", "1e400",
+        "-1e400", "1e-400", "4.9e-324", "3.4028235e38", "3.4028236e38", "inf", "-INF", "infinity", "Infinityx",
+        "infin", "nan", "-nan", "-NaN(1)", "NaN(123)", "nan(", "nan()", "nan(x y)", "0.000000000000000000000000000000000001",
+        "16777217", "9007199254740993", "1e-45", "7e-46", "1.17549435e-38"};
+    for (const std::string& t : texts) {
+        ExpectSameRead<float>(t);
+        ExpectSameRead<double>(t);
+    }
+}
+
+TEST(GeneralFromChars, ReadsBackEveryShortestText) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 5000; ++i) {
+        auto bits = static_cast<std::uint32_t>(random());
+        float v = std::bit_cast<float>(bits);
+        if (!std::isfinite(v)) continue;
+        std::string text = Library(v);
+        ExpectSameRead<float>(text);
+        ExpectSameRead<double>(text);
+    }
+}
+
+}  // namespace
