@@ -7,6 +7,7 @@
 
 #include "engine/Audio.h"
 #include "engine/DataFolder.h"
+#include "engine/Gamepad.h"
 #include "engine/Keyboard.h"
 #include "engine/PointerPolling.h"
 #include "engine/Random.h"
@@ -108,7 +109,9 @@ double ReplayPlayer::FeedFrame() {
 
 void ReplayPlayer::PlayAll() {
     while (!finished()) {
+        // The headless platform's frame, with the recorded length.
         double dt = FeedFrame();
+        engine::Gamepad::BeginFrame(dt);
         engine::World::Get().Tick(dt);
         engine::AudioMixer::Get().AdvanceWithoutDevice(dt);
     }
