@@ -272,8 +272,8 @@ void ParseBody(const std::vector<std::string>& lines, Replay& out) {
                     NeedWords(w, 1, "frame DT");
                     double dt = -1;
                     auto [ptr, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), dt);
-                    if (ec != std::errc() || ptr != w[1].data() + w[1].size() || !(dt >= 0 && dt <= 1))
-                        fail("DT must be seconds from 0 to 1, not '" + w[1] + "'");
+                    if (ec != std::errc() || ptr != w[1].data() + w[1].size() || !(dt >= 0 && dt <= 10))
+                        fail("DT must be seconds from 0 to 10, not '" + w[1] + "'");
                     frames.dt = dt;
                 }
                 if ((out.frameCount += frames.frames) > MAX_FRAMES) fail("more frames than a run can have");

@@ -40,7 +40,8 @@ constexpr int REPLAY_FORMAT = 1;
 constexpr const char* REPLAY_MAGIC = "dyeworks-replay";
 // The headless clock's frame, written as `step`.
 constexpr double REPLAY_STEP = 1.0 / 60.0;
-constexpr std::size_t MAX_REPLAY_BYTES = 64u << 20;
+// Some hours of window play; a longer run is not recorded.
+constexpr std::size_t MAX_REPLAY_BYTES = 32u << 20;
 // A data-folder file bigger than this is not one the game reads at start.
 constexpr std::size_t MAX_REPLAY_START_FILE_BYTES = 4u << 20;
 

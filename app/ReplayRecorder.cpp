@@ -180,6 +180,9 @@ void ReplayRecorder::Append(const std::string& text) {
 
 void ReplayRecorder::Flush() {
     if (fd_ < 0 || buffer_.empty()) return;
+    // Room is kept for the final state and the end line.
+    if ((written_ += buffer_.size()) > MAX_REPLAY_BYTES - (1u << 20))
+        return Fail("the run has grown longer than a replay holds");
     checksum_.Add(buffer_);
     if (!WriteAll(fd_, buffer_)) return Fail("cannot write " + path_ + ": " + std::strerror(errno));
     buffer_.clear();

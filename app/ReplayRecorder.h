@@ -72,6 +72,7 @@ private:
     std::string path_;
     std::string buffer_;
     ReplayChecksum checksum_;
+    std::size_t written_ = 0;
     long long frames_ = 0;
     long long inputs_ = 0;
     int pendingSteps_ = 0;       // 1/60 s frames begun and not yet written
