@@ -34,7 +34,9 @@ game() {  # BUILD ARGS...: the game of that build, run in that build's folder
   local build=$1
   shift
   if [[ $build == native ]]; then
-    (cd "$work/native" && "$root/$native_dir/dyeworks" "$@")
+    # The wasm build sees Emscripten's own environment, whose language is
+    # C.UTF-8, not the host's; the native run is given the same.
+    (cd "$work/native" && env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 "$root/$native_dir/dyeworks" "$@")
   else
     (cd "$work/wasm" && node --no-experimental-fetch "$root/$wasm_dir/dyeworks.js" "$@")
   fi
@@ -62,6 +64,17 @@ report() {  # NAME PROBLEM|""
   fi
 }
 
+# The lock file holds the process id, and a replay's name the time it was
+# recorded, which are no part of the game: replays are compared in order.
+same_folders() {  # NATIVE WASM
+  diff -r -x .lock -x replays "$1" "$2" >/dev/null || return 1
+  local a=() b=() i
+  [[ -d $1/replays ]] && mapfile -t a < <(ls "$1/replays")
+  [[ -d $2/replays ]] && mapfile -t b < <(ls "$2/replays")
+  [[ ${#a[@]} == "${#b[@]}" ]] || return 1
+  for i in "${!a[@]}"; do cmp -s "$1/replays/${a[$i]}" "$2/replays/${b[$i]}" || return 1; done
+}
+
 # NAME SEED DATA SCRIPT: plays SCRIPT on both builds with data folder DATA
 # (kept from one scenario to the next) and compares all they leave.
 play() {
@@ -82,10 +95,7 @@ play() {
   done
   [[ $(cat "$work/native/$name.status") == 0 ]] || problem+="the native run failed ($(head -c 300 "$work/native/$name.err")); "
   [[ -s "$work/native/$name.out" ]] || problem+="no dumps; "
-  # The lock file holds the process id, which is no part of the game.
-  if ! diff -r -x .lock "$work/native/$data" "$work/wasm/$data" >/dev/null; then
-    problem+="the data folders differ; "
-  fi
+  same_folders "$work/native/$data" "$work/wasm/$data" || problem+="the data folders differ; "
   report "$name ($(wc -l <"$work/native/$name.out") dumps)" "$problem"
 }
 
