@@ -9,6 +9,7 @@
 #include "engine/Layout.h"
 #include "flow/GameModel.h"
 #include "persistence/Preferences.h"
+#include "scenes/LeaderboardDialogScene.h"
 #include "scenes/ScreenParts.h"
 #include "tests/support/GameScreenFixture.h"
 #include "ui/BoardCursorController.h"
@@ -55,6 +56,14 @@ protected:
         engine::Keyboard::QueueKey(Key::Shift, true);
         platform.PressKey(Key::Tab);
         engine::Keyboard::QueueKey(Key::Shift, false);
+    }
+    // A key with the text it types, as the window sends them: the key, then its text.
+    void Type(Key key, const std::string& text) {
+        engine::Keyboard::QueueKey(key, true);
+        if (!text.empty()) engine::Keyboard::QueueText(text);
+        platform.StepFrame();
+        engine::Keyboard::QueueKey(key, false);
+        platform.StepFrame();
     }
     bool AtRest() const { return State() == GameState::PLAYING && !game::InputHold::IsHeld(); }
 
@@ -182,6 +191,48 @@ TEST_F(DialogFocusTest, EscapeClosesADialogWithAWayBackAndTheFocusGoesBackToTheM
     ASSERT_TRUE(RunUntil([&] { return Settled(screen->menu) && focus->Focused() != nullptr; }, 2));
     EXPECT_TRUE(focus->Focused()->IsChildOf(screen->menu->gameObject())) << FocusedName();
     EXPECT_TRUE(focus->IsShown());
+}
+
+TEST_F(DialogFocusTest, TheGameOverPanelsNameFieldTakesEveryTypedKeyUntilItsEditEnds) {
+    TapButton(game::buttons::PLAY);
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    ASSERT_TRUE(PlayUntil([] { return State() == GameState::GAME_OVER; }, 3000));
+    Wait(0.5);
+    platform.PressKey(Key::Down);
+    ASSERT_TRUE(focus->IsShown()) << "the game-over panel has the keys";
+    TabTo(game::LEADERBOARD_NAME_INPUT);
+    auto* field = focus->Focused()->GetComponent<engine::InputField>();
+    ASSERT_NE(field, nullptr);
+    platform.PressKey(Key::Enter);
+    ASSERT_TRUE(field->isFocused()) << "Enter works the field as a tap does";
+    while (!field->text().empty()) platform.PressKey(Key::Backspace);
+
+    // P would pause, Space and Enter press, Tab and the arrows move the focus:
+    // while the name is typed they are only letters and the end of the edit.
+    Type(Key::P, "P");
+    Type(Key::A, "a");
+    Type(Key::Space, " ");
+    Type(Key::Tab, "");
+    Type(Key::Left, "");
+    Type(Key::Q, "Q");
+    EXPECT_EQ(field->text(), "Pa Q");
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_EQ(FocusedName(), game::LEADERBOARD_NAME_INPUT);
+    Type(Key::Enter, "");
+    EXPECT_FALSE(field->isFocused()) << "Enter ends the edit";
+    EXPECT_EQ(screen->menu->status, game::DialogStatus::Hidden);
+    EXPECT_EQ(FocusedName(), game::LEADERBOARD_NAME_INPUT) << "and presses nothing more";
+
+    // Escape ends an edit and nothing else; with no edit it goes back to the menu.
+    platform.PressKey(Key::Enter);
+    ASSERT_TRUE(field->isFocused());
+    platform.PressKey(Key::Escape);
+    EXPECT_FALSE(field->isFocused());
+    Wait(0.5);
+    EXPECT_EQ(screen->menu->status, game::DialogStatus::Hidden);
+    EXPECT_EQ(field->text(), "Pa Q");
+    platform.PressKey(Key::Escape);
+    EXPECT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 2));
 }
 
 }  // namespace
