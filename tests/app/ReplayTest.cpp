@@ -127,7 +127,7 @@ TEST_F(ReplayTest, ARecordedRunAndARunThatResumedItPlayBackToTheirLastStates) {
     EXPECT_EQ(Snapshot(player), before) << "a replay plays in a folder of its own";
 }
 
-TEST_F(ReplayTest, DamagedForeignAndOtherFormatReplaysAreRefused) {
+TEST_F(ReplayTest, DamagedForeignAndOtherFormatReplaysAreRefusedAndAnotherEndIsTold) {
     const std::string player = dataDir + "/player";
     LaterStart(player);
     ASSERT_EQ(Play(player, "wait 1\nbutton PlayButton\nwait 4\ntap-cell 1 1\nwait 1\ndump\n").status, 0);
@@ -172,6 +172,15 @@ TEST_F(ReplayTest, DamagedForeignAndOtherFormatReplaysAreRefused) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.name;
     }
+
+    // A whole replay whose game ends elsewhere than it says is played, and told apart.
+    app::Replay otherEnd = parsed;
+    otherEnd.finalDump = "{\"state\":\"GAME_OVER\"}";
+    std::ofstream(dataDir + "/other-end.replay", std::ios::binary) << app::WriteReplay(otherEnd);
+    Result r = Binary("--replay " + dataDir + "/other-end.replay --headless");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, parsed.finalDump + "\n");
+    EXPECT_NE(r.err.find("the replay ended in another state than the recorded run"), std::string::npos) << r.err;
 }
 
 TEST_F(ReplayTest, ARecordingThatCannotBeWrittenLeavesTheGameAndItsSaveAsTheyWouldBe) {
