@@ -53,6 +53,10 @@ public:
 
 class TimeTrialGameMode : public IGameModeData {
 public:
+    // Long enough for a few good chains, short enough that a full board is
+    // rarely what ends it.
+    static constexpr float DURATION_SECONDS = 120.0f;
+
     GameMode mode() const override { return GameMode::TIME_TRIAL; }
     bool usePipeline() const override { return true; }
     PipelineType pipelineType() const override { return PipelineType::RANDOM; }

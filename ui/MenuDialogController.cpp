@@ -69,6 +69,9 @@ void MenuDialogController::UpdateUI() {
     Tint(soundToggleImage, colour);
     Tint(upgradesImage, colour);
     Tint(leaderboardImage, colour);
+    Tint(timeTrialImage, colour);
+    Tint(challengesImage, colour);
+    Tint(rateImage, colour);
     if (auto* toggle = colorSchemeToggle.get())
         if (auto* image = toggle->GetComponent<engine::Image>()) image->color = colour;
 }

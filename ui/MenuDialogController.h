@@ -1,6 +1,7 @@
 #pragma once
-// The menu: the player's best colour with its level, play, the tutorial,
-// sound, the colour theme, and the upgrades and leaderboard entries. The
+// The menu: the player's best colour with its level, play, the time trial
+// and the challenges, the tutorial, the rating, sound, the colour theme, and
+// the upgrades and leaderboard entries. The
 // screen layout decides which control calls which operation.
 #include "cards/CardColor.h"
 #include "engine/Event.h"
@@ -24,6 +25,9 @@ public:
     engine::Ref<engine::Toggle> colorSchemeToggle;
     engine::Ref<engine::Image> upgradesImage;
     engine::Ref<engine::Image> leaderboardImage;
+    engine::Ref<engine::Image> timeTrialImage;
+    engine::Ref<engine::Image> challengesImage;
+    engine::Ref<engine::Image> rateImage;
 
     // The colour of the stored session's all-time highest level; level 1's
     // when the player has no session yet.
