@@ -11,6 +11,7 @@ namespace game {
 std::shared_ptr<PlayerData> GameModel::loadedPlayerData;
 std::shared_ptr<IGameModeData> GameModel::_currentMode;
 std::shared_ptr<GameSessionData> GameModel::_gameOverSession;
+std::shared_ptr<GameSessionData> GameModel::_modeSession;
 std::shared_ptr<GameSessionData> GameModel::_storedSession;
 bool GameModel::_hasStoredSession = false;
 engine::Event<std::shared_ptr<GameSessionData>> GameModel::OnBoardChanged;
@@ -63,10 +64,15 @@ void GameModel::ForgetStoredSession() {
     _hasStoredSession = false;
 }
 
-std::shared_ptr<GameSessionData> GameModel::gameSession() { return GetPlayerData()->gameSession; }
+std::shared_ptr<GameSessionData> GameModel::gameSession() {
+    return _modeSession ? _modeSession : GetPlayerData()->gameSession;
+}
 
 void GameModel::SetGameSession(std::shared_ptr<GameSessionData> session) {
-    GetPlayerData()->gameSession = std::move(session);
+    if (_modeSession)
+        _modeSession = std::move(session);
+    else
+        GetPlayerData()->gameSession = std::move(session);
 }
 
 std::shared_ptr<IGameModeData> GameModel::gameModeData() {
@@ -74,20 +80,24 @@ std::shared_ptr<IGameModeData> GameModel::gameModeData() {
     return _currentMode;
 }
 
-void GameModel::SetGameModeData(std::shared_ptr<IGameModeData> mode) { _currentMode = std::move(mode); }
+void GameModel::SetGameModeData(std::shared_ptr<IGameModeData> mode) {
+    _currentMode = std::move(mode);
+    const GameMode m = _currentMode ? _currentMode->mode() : GameMode::CLASSIC;
+    _modeSession = m == GameMode::TIME_TRIAL || m == GameMode::CHALLENGE ? std::make_shared<GameSessionData>(m) : nullptr;
+}
 
 std::shared_ptr<ChallengeGameData> GameModel::GetChallengeData() {
     return std::dynamic_pointer_cast<ChallengeGameData>(_currentMode);
 }
 
 void GameModel::ResetSession(bool gameOver) {
-    auto player = GetPlayerData();
-    if (!player->gameSession) {
-        player->gameSession = std::make_shared<GameSessionData>();
+    std::shared_ptr<GameSessionData>& session = _modeSession ? _modeSession : GetPlayerData()->gameSession;
+    if (!session) {
+        session = std::make_shared<GameSessionData>();
     } else if (gameOver) {
-        _gameOverSession = player->gameSession->Copy();
+        _gameOverSession = session->Copy();
     }
-    player->gameSession->Clear();
+    session->Clear();
 }
 
 std::shared_ptr<GameSessionData> GameModel::GetGameOverSession() {

@@ -31,11 +31,16 @@ public:
     static bool TakeStoredSession(std::shared_ptr<GameSessionData>& session);
     static void ForgetStoredSession();
 
-    // The current session, the loaded player data's own.
+    // The current session: the loaded player data's own, except in time-trial
+    // and challenge games, which play on a session of their own that is never
+    // saved, so the saved classic game waits untouched.
     static std::shared_ptr<GameSessionData> gameSession();
+    static bool PlaysOwnSession() { return _modeSession != nullptr; }
     static void SetGameSession(std::shared_ptr<GameSessionData> session);
 
-    // The current mode; a classic mode is made when none is set.
+    // The current mode; a classic mode is made when none is set. Setting a
+    // time-trial or challenge mode gives it a new session of its own; any
+    // other mode returns to the player data's.
     static std::shared_ptr<IGameModeData> gameModeData();
     static void SetGameModeData(std::shared_ptr<IGameModeData> mode);
     static std::shared_ptr<ChallengeGameData> GetChallengeData();
@@ -51,6 +56,7 @@ private:
     static std::shared_ptr<PlayerData> loadedPlayerData;
     static std::shared_ptr<IGameModeData> _currentMode;
     static std::shared_ptr<GameSessionData> _gameOverSession;
+    static std::shared_ptr<GameSessionData> _modeSession;
     static std::shared_ptr<GameSessionData> _storedSession;
     static bool _hasStoredSession;
 };
