@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
+#include "flow/ModeGames.h"
 #include "persistence/Preferences.h"
 #include "persistence/StorageManager.h"
 
@@ -78,11 +79,23 @@ void GameManager::PreGame() {
             Call(hooks.startTutorial);
             break;
         case GameMode::CLASSIC: ShowGameUI(); break;
+        // Always a new game: their sessions are never saved to resume.
+        case GameMode::TIME_TRIAL:
+            PreShowGameUI();
+            StartRoutine(ShowRoutine(true, false));
+            break;
+        case GameMode::CHALLENGE:
+            PreShowGameUI();
+            if (auto challenge = GameModel::GetChallengeData())
+                ModeGames::DealChallenge(*challenge, *GameModel::gameSession());
+            StartRoutine(ShowRoutine(false, false));
+            break;
         default: break;
     }
 }
 
 void GameManager::PreShowGameUI() {
+    ModeGames::RestoreCellsAfterGoal();
     SetScale(leaderboardContent, 0);
     SetScale(restartButton, 0);
     SetScale(pauseButton, 1);
@@ -123,7 +136,7 @@ engine::Routine GameManager::ShowRoutine(bool firstGame, bool readFromFile) {
     } else {
         co_await board->StartRoutine(board->PopulateBoard());
         co_await board->StartRoutine(board->AnimateBoardAppear());
-        if (mode->mode() == GameMode::CLASSIC) {
+        if (mode->mode() == GameMode::CLASSIC || mode->mode() == GameMode::CHALLENGE) {
             PipeLineController::LoadSavedData(session->pipelineList);
             board->StartRoutine(board->LoadSavedBoard(session->cardsList));
         }
@@ -140,15 +153,19 @@ engine::Routine GameManager::ShowRoutine(bool firstGame, bool readFromFile) {
 void GameManager::StartGame() {
     GameStateManager::ChangeState(GameState::PLAYING);
     switch (GameModel::gameModeData()->mode()) {
-        case GameMode::TUTORIAL: break;
+        // Their own line takes the top colour's place.
+        case GameMode::TUTORIAL:
+        case GameMode::TIME_TRIAL:
+        case GameMode::CHALLENGE: break;
         case GameMode::CLASSIC:
             Call(hooks.topColorUpdateUI, true, false);
             if (ActionsModel::OnTopColorChanged.HasListeners())
                 ActionsModel::OnTopColorChanged.Invoke(GameModel::gameSession()->GetHighestLevelCard()->colorRGBA());
             break;
-        default: throw std::out_of_range("only tutorial and classic games can start");
+        default: throw std::out_of_range("game mode out of range");
     }
-    StorageManager::SaveGame();
+    if (!GameModel::PlaysOwnSession()) StorageManager::SaveGame();
+    ModeGames::OnGameStarted();
     ActionManager::OnGameStarted();
 }
 
@@ -177,23 +194,28 @@ void GameManager::Restart(bool whilePlaying) { StartRoutine(RestartRoutine(while
 engine::Routine GameManager::RestartRoutine(bool whilePlaying) {
     if (whilePlaying && hooks.eraseBoardWave) co_await hooks.eraseBoardWave();
     GameModel::ResetSession(false);
-    StorageManager::SaveGame();
+    if (!GameModel::PlaysOwnSession()) StorageManager::SaveGame();
     Call(hooks.topColorReset);
     PreGame();
 }
 
-void GameManager::PreGameOver() { GameStateManager::ChangeState(GameState::PRE_GAME_OVER); }
+void GameManager::PreGameOver() {
+    ModeGames::OnPreGameOver();
+    GameStateManager::ChangeState(GameState::PRE_GAME_OVER);
+}
 
 void GameManager::GameOver(bool /*goalAchieved*/) {
     GameStateManager::ChangeState(GameState::GAME_OVER);
     GameMode mode = GameModel::gameModeData()->mode();
-    if (mode == GameMode::CLASSIC || mode == GameMode::TIME_TRIAL) {
+    if (mode == GameMode::CLASSIC) {
         AnimatorExecutive::AnimateScale(restartButton, {1, 1, 1}, 0.2f, Ease::Linear);
         AnimatorExecutive::AnimateScale(leaderboardContent, {1, 1, 1}, 0.2f, Ease::Linear);
         Call(hooks.leaderboardReset);
         GameModel::ResetSession(true);
         StorageManager::SaveGame();
     }
+    // Their own result panel, not the classic game's posting to the leaderboard.
+    ModeGames::OnGameOver();
     ActionManager::OnGameOver();
 }
 
