@@ -12,6 +12,7 @@
 #include "flow/GameModes.h"
 #include "persistence/StorageManager.h"
 #include "scenes/LeaderboardDialogScene.h"
+#include "scenes/ModeParts.h"
 #include "scenes/UiKit.h"
 #include "scenes/UpgradesDialogScene.h"
 #include "services/ConnectivityManager.h"
@@ -24,6 +25,7 @@
 #include "ui/GameOverClassicDialogController.h"
 #include "ui/KeyboardShortcutsController.h"
 #include "ui/LeaderboardContentController.h"
+#include "ui/ModeDialogIds.h"
 #include "ui/TopColorTextController.h"
 
 namespace game {
@@ -78,7 +80,10 @@ void WireFlow(GameScreen& screen) {
     BoardHooks& b = board->hooks;
     b.startGame = [manager] { manager->StartGame(); };
     b.updateSession = [](bool dispatch) { GameModel::UpdateSession(dispatch); };
-    b.saveGame = [] { StorageManager::SaveGame(); };
+    // Time-trial and challenge games play on a session of their own, never saved.
+    b.saveGame = [] {
+        if (!GameModel::PlaysOwnSession()) StorageManager::SaveGame();
+    };
     b.preGameOver = [manager] { manager->PreGameOver(); };
     b.gameOver = [manager](bool goalAchieved) { manager->GameOver(goalAchieved); };
     b.updateUI = h.topColorUpdateUI;
@@ -121,6 +126,7 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     }
     screen.scene = *scene;
     screen.hud = BuildHud(screen.scene);
+    BuildModeHud(screen.scene.textHoldersContent);
     // Over the board and the HUD, under the dialogs.
     BoardCursorController::Create(screen.scene.canvas, screen.scene.board);
     // Last on the canvas, so a shown dialog covers everything else.
@@ -135,6 +141,8 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     if (!ConnectivityManager::GetInstance())
         SceneObject::Create("ConnectivityManager")->AddComponent<ConnectivityManager>();
     BuildUpgradesDialog(dialogs);
+    BuildChallengesDialog(dialogs);
+    BuildModeResultDialog(dialogs);
 
     SceneObject* flow = SceneObject::Create("GameManager", services);
     flow->SetActive(false);
@@ -148,6 +156,7 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
         [manager] { manager->PauseButtonHandler(); },
         {{DialogId::CardTypeDialog, buttons::CLOSE},
          {DialogId::UpgradesDialog, buttons::CLOSE},
+         {CHALLENGES_DIALOG, modebuttons::CHALLENGES_BACK},
          {DialogId::PauseDialog, buttons::RESUME}},
         screen.scene.pauseButton);
     flow->SetActive(true);
