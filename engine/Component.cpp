@@ -17,6 +17,7 @@ Component::~Component() {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (started_) World::Get().MarkStructureChanged();  // unstarted ones are not listed yet
     if (!object_ || !object_->activeInHierarchy()) return;
     if (enabled && !enabledCalled_) {
         AwakeOnce();
@@ -26,6 +27,16 @@ void Component::SetEnabled(bool enabled) {
         // of its object ends them.
         CallOnDisable();
     }
+}
+
+void Component::Update() {
+    updateIsEmpty_ = true;
+    World::Get().MarkStructureChanged();
+}
+
+void Component::LateUpdate() {
+    lateUpdateIsEmpty_ = true;
+    World::Get().MarkStructureChanged();
 }
 
 void Component::AwakeOnce() {
@@ -50,10 +61,6 @@ void Component::RunDestroyCallbacks() {
     CallOnDisable();
     Scheduler::Get().StopAllFor(this);
     if (awoken_) OnDestroy();
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && object_ && object_->activeInHierarchy();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -53,8 +53,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component that keeps these as they are is left out of the frame's
+    // updates after its first one (most components have nothing to do per
+    // frame); one that overrides them must not call these.
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -76,6 +79,8 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool pendingDestroy_ = false;
+    bool updateIsEmpty_ = false;      // Update() is this base's own, which does nothing
+    bool lateUpdateIsEmpty_ = false;  // LateUpdate() likewise
 };
 
 // A weak handle to a component; empty once the component is destroyed.

@@ -1,6 +1,7 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Routine.h"
 #include "engine/World.h"
@@ -29,9 +30,15 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
     SceneObject* raw = node.get();
     if (parent) {
         node->parent_ = parent;
+        node->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(node));
     } else {
-        World::Get().AddRoot(std::move(node));
+        World& world = World::Get();
+        if (world.buildingInactive_ > 0) {
+            raw->active_ = raw->activeInHierarchy_ = false;
+            world.inactiveRoots_->push_back(raw->ref());
+        }
+        world.AddRoot(std::move(node));
     }
     return raw;
 }
@@ -55,12 +62,15 @@ void SceneObject::RunDestroyCallbacks() {
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
+    World::Get().MarkStructureChanged();
     if (!parent_) return World::Get().TakeRoot(this);
     auto& siblings = parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    // Out of the tree, the node is as active as its own flags say.
+    RefreshActivity();
     return owned;
 }
 
@@ -75,6 +85,7 @@ void SceneObject::SetParent(SceneObject* newParent) {
     } else {
         World::Get().AddRoot(std::move(owned));
     }
+    RefreshActivity();
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActivation(nowActive);
 }
@@ -97,6 +108,7 @@ void SceneObject::SetSiblingIndex(int index) {
     int from = GetSiblingIndex();
     int to = std::clamp(index, 0, static_cast<int>(s.size()) - 1);
     if (from == to) return;
+    World::Get().MarkStructureChanged();
     auto owned = std::move(s[from]);
     s.erase(s.begin() + from);
     s.insert(s.begin() + to, std::move(owned));
@@ -130,16 +142,19 @@ SceneObject* SceneObject::Root() {
     return o;
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void SceneObject::RefreshActivity() {
+    const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // then every node below agrees already
+    activeInHierarchy_ = now;
+    for (auto& child : children_) child->RefreshActivity();
 }
 
 void SceneObject::SetActive(bool active) {
     if (active_ == active) return;
     bool was = activeInHierarchy();
     active_ = active;
+    RefreshActivity();
+    World::Get().MarkStructureChanged();
     bool now = activeInHierarchy();
     if (was != now) PropagateActivation(now);
 }
@@ -170,6 +185,7 @@ void SceneObject::PropagateActivation(bool nowActive) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
+    // Not in the update lists until its Start has run, which marks them.
     components_.push_back(std::move(component));
     if (!activeInHierarchy()) return;  // Awake waits for the first activation
     c->AwakeOnce();
@@ -178,11 +194,35 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 
 // --- rect transform ------------------------------------------------------------
 
-Vector2 SceneObject::rectSize() const {
-    Vector2 parentSize = parent_ ? parent_->rectSize() : Vector2{0, 0};
-    Vector2 span = anchorMax - anchorMin;
-    return Vector2::Scale(parentSize, span) + sizeDelta;
+namespace {
+std::uint64_t g_transformStamp = 0;
 }
+
+const SceneObject::TransformCache& SceneObject::Transform() const {
+    const TransformCache* parentCache = parent_ ? &parent_->Transform() : nullptr;
+    TransformCache& c = transform_;
+    TransformCache::Inputs now{anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition,
+                               localScale.x, localScale.y, localRotation};
+    const std::uint64_t parentStamp = parentCache ? parentCache->stamp : 0;
+    if (c.stamp != 0 && c.parent == parent_ && c.parentStamp == parentStamp &&
+        std::memcmp(&c.inputs, &now, sizeof now) == 0)
+        return c;
+    c.inputs = now;
+    c.inverseKnown = false;
+    c.parent = parent_;
+    c.parentStamp = parentStamp;
+    c.stamp = ++g_transformStamp;
+    // The same arithmetic, in the same order, as computing each value afresh
+    // from the root, so cached positions match uncached ones to the bit.
+    Vector2 parentSize = parentCache ? parentCache->size : Vector2{0, 0};
+    Vector2 span = anchorMax - anchorMin;
+    c.size = Vector2::Scale(parentSize, span) + sizeDelta;
+    Affine local = LocalAffine();
+    c.world = parentCache ? parentCache->world * local : local;
+    return c;
+}
+
+Vector2 SceneObject::rectSize() const { return Transform().size; }
 
 Rect SceneObject::rect() const {
     Vector2 size = rectSize();
@@ -287,19 +327,22 @@ SceneObject::Affine SceneObject::LocalAffine() const {
     return t;
 }
 
-SceneObject::Affine SceneObject::LocalToWorld() const {
-    Affine local = LocalAffine();
-    return parent_ ? parent_->LocalToWorld() * local : local;
+SceneObject::Affine SceneObject::LocalToWorld() const { return Transform().world; }
+
+Vector2 SceneObject::ToLocal(const TransformCache& c, Vector2 worldPoint) {
+    if (!c.inverseKnown) {
+        c.invertible = c.world.Invert(c.inverse);
+        c.inverseKnown = true;
+    }
+    return c.invertible ? c.inverse.Apply(worldPoint) : Vector2{1e30f, 1e30f};
 }
 
-Vector2 SceneObject::WorldToLocal(Vector2 worldPoint) const {
-    Affine inv;
-    if (!LocalToWorld().Invert(inv)) return {1e30f, 1e30f};
-    return inv.Apply(worldPoint);
-}
+Vector2 SceneObject::WorldToLocal(Vector2 worldPoint) const { return ToLocal(Transform(), worldPoint); }
 
 bool SceneObject::ContainsWorldPoint(Vector2 worldPoint) const {
-    return rect().Contains(WorldToLocal(worldPoint));
+    const TransformCache& c = Transform();
+    Rect r{-pivot.x * c.size.x, -pivot.y * c.size.y, c.size.x, c.size.y};
+    return r.Contains(ToLocal(c, worldPoint));
 }
 
 void SceneObject::GetWorldCorners(Vector2 out[4]) const {

@@ -7,8 +7,11 @@
 //   size               = parent size * (anchorMax - anchorMin) + sizeDelta
 //   anchoredPosition   = the pivot's offset from the anchor reference point
 //   localPosition      = the pivot's offset from the parent's pivot
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -18,6 +21,29 @@ namespace engine {
 
 class World;
 class SceneObject;
+
+namespace detail {
+// GetComponent runs on every frame for every handler and widget, and a
+// dynamic_cast that fails compares type names. The answer for one concrete
+// type is always the same, so each (concrete type, T) pair is worked out
+// once and then found by the type's address in a small table.
+template <typename T> T* CastComponent(Component* c) {
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = -1;  // from the Component to the T; -1: not a T
+    };
+    static thread_local Known known[64];
+    const std::type_info* type = &typeid(*c);
+    char* base = reinterpret_cast<char*>(c);
+    Known& k = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (k.type != type) {
+        T* cast = dynamic_cast<T*>(c);
+        k = {type, cast ? reinterpret_cast<char*>(cast) - base : -1};
+        return cast;
+    }
+    return k.offset < 0 ? nullptr : reinterpret_cast<T*>(base + k.offset);
+}
+}  // namespace detail
 
 // A weak handle to a scene object; compares equal to empty once the node is
 // destroyed.
@@ -75,7 +101,7 @@ public:
 
     // --- activation ---
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // --- components ---
@@ -141,6 +167,31 @@ private:
     Affine LocalAffine() const;
     void Attach(std::unique_ptr<Component> component);
     void PropagateActivation(bool nowActive);
+    // Brings the cached activity of this subtree in line with its flags and
+    // parents; every change of an active flag or a parent calls it.
+    void RefreshActivity();
+    // The transform's world values, recomputed only when this node's rect
+    // transform or an ancestor's has changed since they were cached.
+    struct TransformCache {
+        // Everything of this node the world values depend on, compared bit
+        // for bit, so a value written back unchanged keeps the cache.
+        struct Inputs {
+            Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+            float scaleX = 0, scaleY = 0;
+            Quaternion rotation;
+        } inputs;
+        const SceneObject* parent = nullptr;
+        std::uint64_t parentStamp = 0;
+        std::uint64_t stamp = 0;  // 0: nothing cached yet
+        Vector2 size;
+        Affine world;
+        // The inverse of `world`, worked out when first asked for.
+        mutable bool inverseKnown = false;
+        mutable bool invertible = false;
+        mutable Affine inverse;
+    };
+    const TransformCache& Transform() const;
+    static Vector2 ToLocal(const TransformCache& cache, Vector2 worldPoint);
     void RunDestroyCallbacks();
     std::unique_ptr<SceneObject> DetachFromParent();
 
@@ -150,7 +201,9 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
+    mutable TransformCache transform_;
 };
 
 template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... args) {
@@ -162,14 +215,14 @@ template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... a
 
 template <typename T> T* SceneObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::CastComponent<T>(c.get())) return t;
     return nullptr;
 }
 
 template <typename T> std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -186,6 +239,8 @@ template <typename T> T* SceneObject::GetComponentInParent() const {
         if (auto* t = o->GetComponent<T>()) return t;
     return nullptr;
 }
+
+inline bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
 template <typename T> T* Component::GetComponent() const {
     return object_ ? object_->GetComponent<T>() : nullptr;

@@ -20,9 +20,32 @@ World& World::Get() {
     return *world;
 }
 
+std::vector<ObjectRef> World::BuildInactive(const std::function<void()>& build) {
+    std::vector<ObjectRef> made;
+    std::vector<ObjectRef>* outer = inactiveRoots_;
+    inactiveRoots_ = &made;
+    ++buildingInactive_;
+    struct Restore {
+        World& w;
+        std::vector<ObjectRef>* outer;
+        ~Restore() {
+            --w.buildingInactive_;
+            w.inactiveRoots_ = outer;
+        }
+    } restore{*this, outer};
+    if (build) build();
+    return made;
+}
+
+void World::ActivateRoots(const std::vector<ObjectRef>& roots) {
+    for (const ObjectRef& ref : roots)
+        if (SceneObject* root = ref.get()) root->SetActive(true);
+}
+
 void World::AddRoot(std::unique_ptr<SceneObject> root) {
     root->parent_ = nullptr;
     roots_.push_back(std::move(root));
+    MarkStructureChanged();  // a moved root may bring started components
 }
 
 std::unique_ptr<SceneObject> World::TakeRoot(SceneObject* root) {
@@ -30,6 +53,7 @@ std::unique_ptr<SceneObject> World::TakeRoot(SceneObject* root) {
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     roots_.erase(it);
+    MarkStructureChanged();
     return owned;
 }
 
@@ -59,28 +83,39 @@ void World::RunStarts() {
         Component* c = ref.get();
         if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        MarkStructureChanged();
         c->Start();
     }
 }
 
-void World::CollectUpdatable(SceneObject* o, std::vector<Component*>& out) const {
+void World::CollectUpdatable(SceneObject* o) {
     if (!o->active_) return;
-    for (auto& c : o->components_)
-        if (c->enabled_ && c->started_) out.push_back(c.get());
-    for (auto& child : o->children_) CollectUpdatable(child.get(), out);
+    for (auto& c : o->components_) {
+        if (!c->enabled_ || !c->started_) continue;
+        if (!c->updateIsEmpty_) updaters_.push_back(c.get());
+        if (!c->lateUpdateIsEmpty_) lateUpdaters_.push_back(c.get());
+    }
+    for (auto& child : o->children_) CollectUpdatable(child.get());
 }
 
 void World::RunUpdates() {
+    if (updatableVersion_ != structureVersion_) {
+        updaters_.clear();
+        lateUpdaters_.clear();
+        for (auto& root : roots_) CollectUpdatable(root.get());
+        updatableVersion_ = structureVersion_;
+    }
     // Destroy is deferred, so these pointers stay valid for the whole phase;
     // activity is checked again because an earlier Update may change it.
-    auto& list = updateScratch_;
-    list.clear();
-    for (auto& root : roots_) CollectUpdatable(root.get(), list);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i]->isActiveAndEnabled()) list[i]->Update();
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i]->isActiveAndEnabled()) list[i]->LateUpdate();
-    list.clear();
+    // A change made during the phase takes effect from the next frame, as
+    // when the lists were gathered afresh each frame. The phase walks
+    // copies: nothing may clear the lists under it.
+    updateScratch_ = updaters_;
+    for (std::size_t i = 0; i < updateScratch_.size(); ++i)
+        if (updateScratch_[i]->isActiveAndEnabled()) updateScratch_[i]->Update();
+    updateScratch_ = lateUpdaters_;
+    for (std::size_t i = 0; i < updateScratch_.size(); ++i)
+        if (updateScratch_[i]->isActiveAndEnabled()) updateScratch_[i]->LateUpdate();
 }
 
 void World::RunDestroys() {
@@ -95,6 +130,7 @@ void World::RunDestroys() {
             auto& list = o->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
+            MarkStructureChanged();
         }
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();
@@ -130,6 +166,9 @@ void World::Clear() {
     destroyObjects_.clear();
     destroyComponents_.clear();
     Scheduler::Get().Clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    MarkStructureChanged();
 }
 
 }  // namespace engine

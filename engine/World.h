@@ -5,6 +5,8 @@
 //   (3) routines whose waits are over
 //   (4) removal of destroyed objects and components, then a scene switch if one is due
 // and leaves (5) drawing to the platform.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +36,22 @@ public:
     // Destroys every object at once and drops every routine (tests, shutdown).
     void Clear();
 
+    // Runs `build` with every root object it creates held inactive from the
+    // start, so a screen can be built behind another one: nothing under those
+    // roots is updated, drawn or hit by the pointer, and their components get
+    // neither Awake nor OnEnable nor Start (routines cannot start on them
+    // either). Returns those roots; ActivateRoots (or SetActive(true) on each)
+    // brings them in: Awake and OnEnable at once, Start before their first
+    // Update, at the start of the next frame's updates.
+    std::vector<ObjectRef> BuildInactive(const std::function<void()>& build);
+    static void ActivateRoots(const std::vector<ObjectRef>& roots);
+
+    // Something that decides which components update, or in which order,
+    // has changed: a node made, moved, reordered, (de)activated or removed, a
+    // component added, enabled, disabled, started or removed. The list of
+    // components to update is gathered again on the next frame.
+    void MarkStructureChanged() { ++structureVersion_; }
+
 private:
     friend class SceneObject;
     friend class Component;
@@ -46,13 +64,22 @@ private:
     void RunStarts();
     void RunUpdates();
     void RunDestroys();
-    void CollectUpdatable(SceneObject* o, std::vector<Component*>& out) const;
+    void CollectUpdatable(SceneObject* o);
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
+    int buildingInactive_ = 0;               // BuildInactive calls under way
+    std::vector<ObjectRef>* inactiveRoots_ = nullptr;  // the innermost one's roots
     std::vector<Ref<Component>> pendingStart_;
     std::vector<ObjectRef> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+    // The components to update and to late-update, in hierarchy order, as of
+    // structureVersion_ `updatableVersion_`; most frames change nothing and
+    // reuse them.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Component*> updateScratch_;
+    std::uint64_t structureVersion_ = 1;
+    std::uint64_t updatableVersion_ = 0;
     PointerRouter pointers_;
 };
 

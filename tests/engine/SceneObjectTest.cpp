@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Pointer.h"
 #include "engine/SceneObject.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "tests/support/EngineTest.h"
 
@@ -158,6 +160,152 @@ TEST_F(SceneObjectTest, AwakeWaitsForTheFirstActivation) {
     EXPECT_FALSE(child->activeInHierarchy());
     parent->SetActive(true);
     EXPECT_EQ(Join(log), "Awake OnEnable");
+}
+
+
+// The world values are cached; every kind of change above a node must reach
+// it. After each change the node must sit exactly where the same tree built
+// afresh puts it.
+struct TransformChange {
+    const char* name;
+    void (*apply)(SceneObject* root, SceneObject* middle, SceneObject* other);
+};
+
+class TransformCacheTest : public SceneObjectTest, public ::testing::WithParamInterface<TransformChange> {
+protected:
+    // root > middle > leaf, and a second root `other` to move things under.
+    struct Tree {
+        SceneObject *root, *middle, *leaf, *other;
+    };
+    static Tree Build() {
+        Tree t;
+        t.root = SceneObject::Create("root");
+        t.root->sizeDelta = {1000, 800};
+        t.middle = SceneObject::Create("middle", t.root);
+        t.middle->SetAnchors({0, 0}, {1, 1});
+        t.middle->sizeDelta = {-100, -50};
+        t.middle->anchoredPosition = {30, 40};
+        t.leaf = SceneObject::Create("leaf", t.middle);
+        t.leaf->SetAnchors({1, 0}, {1, 0});
+        t.leaf->pivot = {1, 0};
+        t.leaf->sizeDelta = {120, 60};
+        t.other = SceneObject::Create("other");
+        t.other->sizeDelta = {400, 400};
+        t.other->anchoredPosition = {500, 700};
+        return t;
+    }
+};
+
+TEST_P(TransformCacheTest, AChangeAboveANodeMovesItAsARebuiltTreeWould) {
+    Tree cached = Build();
+    Vector2 corners[4];
+    cached.leaf->GetWorldCorners(corners);  // fills the caches
+    GetParam().apply(cached.root, cached.middle, cached.other);
+    Tree fresh = Build();
+    GetParam().apply(fresh.root, fresh.middle, fresh.other);
+    Vector2 got[4], want[4];
+    cached.leaf->GetWorldCorners(got);
+    fresh.leaf->GetWorldCorners(want);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << "corner " << i;
+    EXPECT_EQ(cached.leaf->rectSize(), fresh.leaf->rectSize());
+    const Vector2 inside = (want[0] + want[2]) * 0.5f;
+    EXPECT_TRUE(cached.leaf->ContainsWorldPoint(inside));
+    EXPECT_FALSE(cached.leaf->ContainsWorldPoint(want[2] + Vector2{1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TransformCacheTest,
+    ::testing::Values(
+        TransformChange{"root_moved", [](SceneObject* r, SceneObject*, SceneObject*) { r->anchoredPosition = {70, -20}; }},
+        TransformChange{"root_resized", [](SceneObject* r, SceneObject*, SceneObject*) { r->sizeDelta = {600, 900}; }},
+        TransformChange{"root_scaled", [](SceneObject* r, SceneObject*, SceneObject*) { r->localScale = {2, 0.5f, 1}; }},
+        TransformChange{"root_turned",
+                        [](SceneObject* r, SceneObject*, SceneObject*) { r->localRotation = Quaternion::Euler(0, 0, 30); }},
+        TransformChange{"middle_pivot", [](SceneObject*, SceneObject* m, SceneObject*) { m->pivot = {0, 1}; }},
+        TransformChange{"middle_anchors",
+                        [](SceneObject*, SceneObject* m, SceneObject*) { m->SetAnchors({0.25f, 0}, {0.75f, 1}); }},
+        TransformChange{"middle_moved_to_other_root",
+                        [](SceneObject*, SceneObject* m, SceneObject* o) { m->SetParent(o); }},
+        TransformChange{"written_back_unchanged", [](SceneObject* r, SceneObject* m, SceneObject*) {
+                            r->sizeDelta = r->sizeDelta;
+                            m->SetLocalPosition(m->localPosition());
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Named : Component {
+    std::vector<std::string>* log;
+    std::string name;
+    Named(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
+    void Update() override { log->push_back(name); }
+};
+
+// The list of components to update is kept between frames; each change that
+// decides who updates, or in which order, must show in the next frame.
+TEST_F(SceneObjectTest, UpdatesFollowTheHierarchyAsItChanges) {
+    SceneObject* parent = SceneObject::Create("parent");
+    SceneObject* a = SceneObject::Create("a", parent);
+    SceneObject* b = SceneObject::Create("b", parent);
+    auto* na = a->AddComponent<Named>(&log, "a");
+    b->AddComponent<Named>(&log, "b");
+    SceneObject* idle = SceneObject::Create("idle", parent);
+    idle->AddComponent<Component>();  // nothing to do per frame
+    auto frame = [&] {
+        log.clear();
+        platform.StepFrame();
+        return Join(log);
+    };
+    EXPECT_EQ(frame(), "a b");
+    b->SetAsFirstSibling();
+    EXPECT_EQ(frame(), "b a");
+    na->SetEnabled(false);
+    EXPECT_EQ(frame(), "b");
+    na->SetEnabled(true);
+    SceneObject* hidden = SceneObject::Create("hidden");
+    hidden->SetActive(false);
+    b->SetParent(hidden);
+    EXPECT_EQ(frame(), "a");
+    EXPECT_FALSE(b->activeInHierarchy());
+    hidden->SetActive(true);
+    EXPECT_TRUE(b->activeInHierarchy());
+    EXPECT_EQ(frame(), "a b");
+    SceneObject::Create("late", a)->AddComponent<Named>(&log, "late");
+    EXPECT_EQ(frame(), "a late b") << "a new component updates from its first frame, in hierarchy order";
+    Component::Destroy(na);
+    EXPECT_EQ(frame(), "a late b") << "a component destroyed this frame still updates in it";
+    EXPECT_EQ(frame(), "late b");
+}
+
+Routine OneFrame() { co_await WaitForFrame(); }
+
+// What a splash screen needs: the next screen built behind it, costing
+// nothing until it takes over.
+TEST_F(SceneObjectTest, RootsBuiltInactiveWaitUntilActivated) {
+    SceneObject* splash = SceneObject::Create("splash");
+    std::vector<ObjectRef> roots = World::Get().BuildInactive([&] {
+        SceneObject* screen = SceneObject::Create("screen");
+        screen->sizeDelta = {1080, 1920};
+        screen->anchoredPosition = {540, 960};
+        screen->AddComponent<Recorder>(&log);
+        SceneObject* button = SceneObject::Create("button", screen);
+        button->AddComponent<Image>();
+        button->AddComponent<Recorder>(&log);
+        EXPECT_FALSE(button->GetComponent<Recorder>()->StartRoutine(OneFrame()).IsRunning());
+    });
+    ASSERT_EQ(roots.size(), 1u);
+    SceneObject* screen = roots[0].get();
+    EXPECT_TRUE(splash->activeSelf());
+    platform.StepFrames(3);
+    EXPECT_TRUE(log.empty()) << "no Awake, OnEnable, Start or Update while inactive";
+    EXPECT_FALSE(screen->activeSelf()) << "so the renderer skips it";
+    EXPECT_EQ(PointerRouter::Raycast({540, 960}), nullptr);
+
+    World::ActivateRoots(roots);
+    EXPECT_EQ(Join(log), "Awake OnEnable Awake OnEnable");
+    EXPECT_EQ(PointerRouter::Raycast({540, 960}), screen->Find("button"));
+    log.clear();
+    platform.StepFrame();
+    EXPECT_EQ(Join(log), "Start Start Update Update");
+    EXPECT_TRUE(SceneObject::Create("later")->activeSelf()) << "roots made after the build are active again";
 }
 
 }  // namespace
