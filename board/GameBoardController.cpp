@@ -364,7 +364,10 @@ auto OfType(CardType value) {
 }
 auto PlainWithBlockedLinks(int count) {
     return [count](CardData& card) {
-        return card.type() == CardType::STANDARD && card.GetBlockedSidesData()->GetBlockedLinksCount() == count;
+        if (card.type() != CardType::STANDARD) return false;
+        // The record once parsed, without a shared copy per card and count.
+        const BlockedSidesData* sides = card._blockedSidesData ? card._blockedSidesData.get() : card.GetBlockedSidesData().get();
+        return sides->GetBlockedLinksCount() == count;
     };
 }
 }  // namespace
@@ -387,6 +390,28 @@ int GameBoardController::CountCardsByType(CardType value) const { return CountWh
 
 int GameBoardController::CountCardsByBlockedLinks(int blockedLinksCount) const {
     return CountWhere(PlainWithBlockedLinks(blockedLinksCount));
+}
+
+void GameBoardController::CountCardsByEveryType(int out[TYPE_COUNT]) const {
+    std::fill(out, out + TYPE_COUNT, 0);
+    for (auto& ref : elementsList)
+        if (auto* cell = ref.get(); cell && IsBoardCell(*cell)) {
+            const int t = cell->GetData()->typeValue;
+            if (t >= 0 && t < TYPE_COUNT) ++out[t];
+        }
+}
+
+void GameBoardController::CountCardsByEveryBlockedLinks(int out[4]) const {
+    std::fill(out, out + 4, 0);
+    for (auto& ref : elementsList)
+        if (auto* cell = ref.get(); cell && IsBoardCell(*cell)) {
+            CardData& card = *cell->GetData();
+            if (card.type() != CardType::STANDARD) continue;
+            const BlockedSidesData* sides =
+                card._blockedSidesData ? card._blockedSidesData.get() : card.GetBlockedSidesData().get();
+            const int n = sides->GetBlockedLinksCount();
+            if (n >= 1 && n <= 3) ++out[n];
+        }
 }
 
 bool GameBoardController::HasEmptyCard() const {

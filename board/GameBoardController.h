@@ -172,6 +172,8 @@ public:
     // The same counts without the copies, for the card generator's hot path.
     int CountCardsByType(CardType value) const override;
     int CountCardsByBlockedLinks(int blockedLinksCount) const override;
+    void CountCardsByEveryType(int out[TYPE_COUNT]) const override;
+    void CountCardsByEveryBlockedLinks(int out[4]) const override;
     void CollectStrandedLevels(int minLevel, std::vector<int>& out) const override;
     void CollectObstacleLevels(std::vector<int>& out) const override;
     bool HasEmptyCard() const override;

@@ -1,6 +1,7 @@
 #include "cards/CardGenerationModel.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/GameSessionData.h"
@@ -30,29 +31,114 @@ const bool CardGenerationModel::resetRegistered_ = engine::Statics::Register([] 
 });
 
 namespace {
+
+// One card's generation asks the board the same questions many times (the
+// level window alone reads the average three times a retry), and the board
+// cannot change meanwhile: the answers are kept for the card being made.
+struct BoardAnswers {
+    static constexpr int TYPES = GenerationBoard::TYPE_COUNT;
+    const GameSessionData* session = nullptr;
+    int typeCount[TYPES] = {};
+    bool typesKnown = false;
+    int blockedLinks[4] = {};
+    bool blockedKnown = false;
+    int averageDistinct = 0;
+    bool averageKnown = false;
+    int strandedMin = 0;
+    bool strandedKnown = false;
+    std::vector<int> stranded;
+    bool obstaclesKnown = false;
+    std::vector<int> obstacles;
+};
+BoardAnswers* g_answers = nullptr;
+
+// Keeps the answers while it lives; nested ones share the outermost.
+class AnswersScope {
+public:
+    AnswersScope() {
+        if (g_answers) return;
+        answers_.emplace();
+        g_answers = &*answers_;
+    }
+    ~AnswersScope() {
+        if (answers_) g_answers = nullptr;
+    }
+    AnswersScope(const AnswersScope&) = delete;
+    AnswersScope& operator=(const AnswersScope&) = delete;
+
+private:
+    std::optional<BoardAnswers> answers_;
+};
+
 const GameSessionData& Session() {
     static const GameSessionData fallback;
+    if (g_answers && g_answers->session) return *g_answers->session;
     auto session = GameSessionData::Current();
-    return session ? *session : fallback;
+    const GameSessionData& current = session ? *session : fallback;
+    if (g_answers) g_answers->session = &current;
+    return current;
 }
 
 int CountOnBoard(CardType type) {
-    return CardGenerationModel::board ? CardGenerationModel::board->CountCardsByType(type) : 0;
+    const GenerationBoard* board = CardGenerationModel::board;
+    if (!board) return 0;
+    const int t = static_cast<int>(type);
+    if (!g_answers || t < 0 || t >= BoardAnswers::TYPES) return board->CountCardsByType(type);
+    if (!g_answers->typesKnown) {
+        board->CountCardsByEveryType(g_answers->typeCount);
+        g_answers->typesKnown = true;
+    }
+    return g_answers->typeCount[t];
+}
+
+int CountBlockedLinks(int count) {
+    const GenerationBoard* board = CardGenerationModel::board;
+    if (!board) return 0;
+    if (!g_answers || count < 1 || count > 3) return board->CountCardsByBlockedLinks(count);
+    if (!g_answers->blockedKnown) {
+        board->CountCardsByEveryBlockedLinks(g_answers->blockedLinks);
+        g_answers->blockedKnown = true;
+    }
+    return g_answers->blockedLinks[count];
 }
 
 int AverageLevelDistinct() {
-    return CardGenerationModel::board ? CardGenerationModel::board->GetAverageLevelDistinct() : 0;
+    const GenerationBoard* board = CardGenerationModel::board;
+    if (!board) return 0;
+    if (!g_answers) return board->GetAverageLevelDistinct();
+    if (!g_answers->averageKnown) {
+        g_answers->averageDistinct = board->GetAverageLevelDistinct();
+        g_answers->averageKnown = true;
+    }
+    return g_answers->averageDistinct;
 }
 
 // The levels of the cards below the window that are stuck: filled and PASSIVE.
 void CollectStrandedLevels(int minLevel, std::vector<int>& out) {
     out.clear();
-    if (CardGenerationModel::board) CardGenerationModel::board->CollectStrandedLevels(minLevel, out);
+    const GenerationBoard* board = CardGenerationModel::board;
+    if (!board) return;
+    if (!g_answers) return board->CollectStrandedLevels(minLevel, out);
+    if (!g_answers->strandedKnown || g_answers->strandedMin != minLevel) {
+        g_answers->stranded.clear();
+        board->CollectStrandedLevels(minLevel, g_answers->stranded);
+        g_answers->strandedMin = minLevel;
+        g_answers->strandedKnown = true;
+    }
+    out = g_answers->stranded;
 }
 
 void CollectObstacleLevels(std::vector<int>& out) {
     out.clear();
-    if (CardGenerationModel::board) CardGenerationModel::board->CollectObstacleLevels(out);
+    const GenerationBoard* board = CardGenerationModel::board;
+    if (!board) return;
+    if (!g_answers) return board->CollectObstacleLevels(out);
+    if (!g_answers->obstaclesKnown) {
+        g_answers->obstacles.clear();
+        board->CollectObstacleLevels(g_answers->obstacles);
+        g_answers->obstaclesKnown = true;
+    }
+    out = g_answers->obstacles;
 }
 }  // namespace
 
@@ -66,6 +152,7 @@ void CardGenerationModel::Reset() {
 }
 
 std::shared_ptr<CardData> CardGenerationModel::GenerateRandomCardData(bool firstElement, bool initialLoad) {
+    AnswersScope answers;
     auto card = std::make_shared<CardData>();
     CardType type = GenerateRandomCardType(initialLoad);
     int level = firstElement ? Session().level : GenerateRandomCardLevel(type, 0);
@@ -77,6 +164,7 @@ std::shared_ptr<CardData> CardGenerationModel::GenerateRandomCardData(bool first
 }
 
 CardType CardGenerationModel::GenerateRandomCardType(bool initialLoad) {
+    AnswersScope answers;
     const GameSessionData& session = Session();
     int roll = engine::Random::Range(SPAWN_MINIMUM_TYPE_CHANCE, SPAWN_STANDARD_PERCENT_CHANCE);
     float factor = 1;
@@ -169,6 +257,7 @@ int CardGenerationModel::GetMaxCardLevel() {
 }
 
 int CardGenerationModel::GenerateRandomCardLevel(CardType cardType, int iteration) {
+    AnswersScope answers;
     static std::vector<int> scratch;
     const UpgradeEffect upgrade = Session().upgradeEffect;
     int level = 0;
@@ -210,7 +299,7 @@ void CardGenerationModel::GenerateBlockedSides(CardData& card) {
     int chosen = 0;
     for (int k = 1; k <= 3; ++k) {
         float chance = SPAWN_BLOCKED_SIDES_CHANCES[k];
-        int onBoard = board ? board->CountCardsByBlockedLinks(k) : 0;
+        int onBoard = CountBlockedLinks(k);
         if (r < chance && level > MINIMUM_LEVEL_FOR_BLOCKED_SIDES.at(k) && onBoard < MAXIMUM_CARDS_FOR_BLOCKED_SIDES.at(k)) {
             SPAWN_BLOCKED_SIDES_CHANCES[k] = INITIAL_BLOCKED_SIDES_CHANCES.at(k);
             card.GetBlockedSidesData()->GenerateBlockedSides(k);

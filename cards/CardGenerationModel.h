@@ -19,6 +19,17 @@ public:
     virtual ~GenerationBoard() = default;
     virtual int CountCardsByType(CardType value) const = 0;
     virtual int CountCardsByBlockedLinks(int blockedLinksCount) const = 0;
+    // Every type's count at once, indexed by the type's value (STANDARD to
+    // NULL_), and the plain cards with 1, 2 and 3 blocked sides at [1..3]: a
+    // board that can count them in one pass says so by overriding these.
+    static constexpr int TYPE_COUNT = static_cast<int>(CardType::NULL_) + 1;
+    virtual void CountCardsByEveryType(int out[TYPE_COUNT]) const {
+        for (int t = 0; t < TYPE_COUNT; ++t) out[t] = CountCardsByType(static_cast<CardType>(t));
+    }
+    virtual void CountCardsByEveryBlockedLinks(int out[4]) const {
+        out[0] = 0;
+        for (int k = 1; k <= 3; ++k) out[k] = CountCardsByBlockedLinks(k);
+    }
     virtual int GetAverageLevelDistinct() const = 0;
     // The levels of the filled, PASSIVE cards below `minLevel`, in cell order.
     virtual void CollectStrandedLevels(int minLevel, std::vector<int>& out) const = 0;
