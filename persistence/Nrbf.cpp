@@ -7,6 +7,7 @@
 namespace game::nrbf {
 
 const Object* Graph::Find(std::int32_t id) const {
+    if (id >= 0 && static_cast<std::size_t>(id) < byId.size()) return byId[static_cast<std::size_t>(id)];
     auto it = objects.find(id);
     return it == objects.end() ? nullptr : &it->second;
 }
@@ -171,7 +172,10 @@ Value ReadPrimitive(Reader& r, PrimitiveType t) {
 // so deeply nested input cannot exhaust the call stack.
 class Decoder {
 public:
-    explicit Decoder(const std::string& bytes) : r_(bytes) {}
+    // Every object takes at least five bytes of the stream, so an index up
+    // to that many ids costs no more than the stream could justify.
+    explicit Decoder(const std::string& bytes)
+        : r_(bytes), byIdLimit_(bytes.size() / 5 + 1), graph_(std::min<std::size_t>(bytes.size() * 16, 1 << 20)) {}
 
     Graph Run() {
         if (r_.remaining() == 0) throw DecodeError("serializationStream supports seeking, but its length is 0");
@@ -253,9 +257,14 @@ private:
     };
     NewRecord NewObject(Object::Kind kind) {
         std::int32_t id = r_.I32();
-        auto [it, added] = id == 0 ? std::pair{graph_.objects.end(), false} : graph_.objects.try_emplace(id);
+        auto [it, added] =
+            id == 0 ? std::pair{graph_.objects.end(), false} : graph_.objects.try_emplace(id, graph_.arena.get());
         if (!added) throw DecodeError("object id " + std::to_string(id) + " is used twice or is zero");
         it->second.kind = kind;
+        if (id > 0 && static_cast<std::size_t>(id) < byIdLimit_) {
+            if (graph_.byId.size() <= static_cast<std::size_t>(id)) graph_.byId.resize(static_cast<std::size_t>(id) + 1, nullptr);
+            graph_.byId[static_cast<std::size_t>(id)] = &it->second;
+        }
         return {id, it->second};
     }
 
@@ -297,6 +306,7 @@ private:
 
     Value StartClass(const ClassMeta* meta, NewRecord record) {
         record.object.className = meta->name;
+        record.object.members.reserve(meta->memberNames.size());
         stack_.push_back(Frame{&record.object, meta});
         return Ref{record.id};
     }
@@ -414,6 +424,7 @@ private:
     }
 
     Reader r_;
+    std::size_t byIdLimit_;
     Graph graph_;
     std::map<std::int32_t, ClassMeta> metas_;
     std::vector<Frame> stack_;

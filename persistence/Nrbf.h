@@ -5,8 +5,11 @@
 // game's job. It is written for hostile input: every length is checked
 // against the bytes left, runs of nulls are never expanded, and nothing
 // recurses on the input.
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <deque>
 #include <optional>
 #include <string>
@@ -58,22 +61,47 @@ struct Ref {
 using Value = std::variant<Null, bool, std::int64_t, std::uint64_t, double, float, std::string, Ref>;
 
 struct Object {
+    // `memory` holds the members and elements: the graph's arena, for the
+    // objects a decoder makes.
+    explicit Object(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : members(memory), elements(memory) {}
+
     enum class Kind { Class, Array, String } kind = Kind::Class;
     // Names are views into the graph's own name store.
     std::string_view className;  // for classes
-    std::vector<std::pair<std::string_view, Value>> members;
+    std::pmr::vector<std::pair<std::string_view, Value>> members;
     // Arrays: the declared length and the non-null slots only, by index, so
     // a run of a billion nulls costs nothing.
     std::int64_t length = 0;
-    std::map<std::int64_t, Value> elements;
+    std::pmr::map<std::int64_t, Value> elements;
     std::string text;  // for strings
 };
 
 struct Graph {
+    // `expectedBytes`: about how much the objects will take, to size the
+    // arena's first block.
+    explicit Graph(std::size_t expectedBytes = 1024)
+        : arena(std::make_unique<std::pmr::monotonic_buffer_resource>(std::max<std::size_t>(expectedBytes, 64))),
+          objects(arena.get()) {}
+    // Moved out of the decoder, never copied or assigned: `objects` lives in
+    // `arena` and `byId` points into `objects`.
+    Graph(Graph&&) = default;
+    Graph& operator=(Graph&&) = delete;
+    Graph(const Graph&) = delete;
+    Graph& operator=(const Graph&) = delete;
+
+    // The objects, their members and elements, given back all at once with
+    // the graph: a saved game has a few hundred objects, each made once and
+    // all freed together.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> arena;
     std::int32_t rootId = 0;
-    std::map<std::int32_t, Object> objects;
+    std::pmr::map<std::int32_t, Object> objects;
     std::deque<std::string> names;  // class and member names, once per class
     const Object* Find(std::int32_t id) const;
+    // Object ids below this bound are found by index instead of by search;
+    // a writer hands ids out from 1 upwards, so that is nearly all of them.
+    // The decoder fills it; a graph built by hand may leave it empty.
+    std::vector<const Object*> byId;
 };
 
 // The decoded graph, or nothing with `error` set to what was wrong.

@@ -272,14 +272,44 @@ private:
 // ---------------------------------------------------------------------------
 // Reading: rebuild by class and member name from the neutral graph. Members
 // the stream does not carry stay zero, false or null.
+
+// The records already rebuilt, by object id: by index for the ids the graph
+// indexes, searched for the rest.
+template <typename T> class RebuiltById {
+public:
+    explicit RebuiltById(std::size_t indexed) : indexed_(indexed) {}
+    std::shared_ptr<T>* Find(std::int32_t id) {
+        if (id >= 0 && static_cast<std::size_t>(id) < indexed_.size()) {
+            auto& slot = indexed_[static_cast<std::size_t>(id)];
+            return slot ? &slot : nullptr;
+        }
+        auto it = others_.find(id);
+        return it == others_.end() ? nullptr : &it->second;
+    }
+    void Add(std::int32_t id, std::shared_ptr<T> value) {
+        if (id >= 0 && static_cast<std::size_t>(id) < indexed_.size())
+            indexed_[static_cast<std::size_t>(id)] = std::move(value);
+        else
+            others_[id] = std::move(value);
+    }
+
+private:
+    std::vector<std::shared_ptr<T>> indexed_;
+    std::map<std::int32_t, std::shared_ptr<T>> others_;
+};
+
 class Rebuilder {
 public:
-    explicit Rebuilder(const nrbf::Graph& g) : graph_(g) {}
+    explicit Rebuilder(const nrbf::Graph& g)
+        : graph_(g), lists_(g.byId.size()), cards_(g.byId.size()), sides_(g.byId.size()) {}
 
     std::shared_ptr<PlayerData> Run() {
+        // Objects of one class share the view of its name: ask once per name.
+        const char* knownName = nullptr;
         for (auto& [id, o] : graph_.objects) {
-            if (o.kind != nrbf::Object::Kind::Class) continue;
+            if (o.kind != nrbf::Object::Kind::Class || o.className.data() == knownName) continue;
             if (!IsKnownClass(o.className)) Fail("unknown class '" + std::string(o.className) + "'");
+            knownName = o.className.data();
         }
         const nrbf::Object& root = Expect(graph_.rootId, "PlayerData");
         auto player = std::make_shared<PlayerData>();
@@ -310,12 +340,12 @@ private:
     // Reading does not depend on the library name written into the list class.
     static bool IsListClass(std::string_view name) { return name.substr(0, kListClassPrefix.size()) == kListClassPrefix; }
 
-    const nrbf::Object& Expect(std::int32_t id, const std::string& className) {
+    const nrbf::Object& Expect(std::int32_t id, std::string_view className) {
         const nrbf::Object* o = graph_.Find(id);
         if (!o) Fail("object " + std::to_string(id) + " is referenced but never defined");
         bool ok = o->kind == nrbf::Object::Kind::Class &&
                   (className == "List" ? IsListClass(o->className) : o->className == className);
-        if (!ok) Fail("object " + std::to_string(id) + " is not a " + className);
+        if (!ok) Fail("object " + std::to_string(id) + " is not a " + std::string(className));
         return *o;
     }
 
@@ -386,7 +416,7 @@ private:
     std::shared_ptr<CardList> List(const nrbf::Value& v) {
         const nrbf::Ref* r = AsRef(v, "a card list");
         if (!r) return nullptr;
-        if (auto it = lists_.find(r->id); it != lists_.end()) return it->second;
+        if (auto* known = lists_.Find(r->id)) return *known;
         const nrbf::Object& o = Expect(r->id, "List");
         const nrbf::Object* items = nullptr;
         std::int64_t size = 0;
@@ -415,12 +445,12 @@ private:
             }
         }
         if (static_cast<std::int64_t>(list->size()) != size) Fail("a card list holds a null card");
-        lists_[r->id] = list;
+        lists_.Add(r->id, list);
         return list;
     }
 
     std::shared_ptr<CardData> Card(std::int32_t id) {
-        if (auto it = cards_.find(id); it != cards_.end()) return it->second;
+        if (auto* known = cards_.Find(id)) return *known;
         const nrbf::Object& o = Expect(id, "CardData");
         auto c = std::make_shared<CardData>();
         for (auto& [name, mv] : o.members) {
@@ -433,14 +463,14 @@ private:
             else UnknownMember("CardData", name);
         }
         if (c->typeValue < 0 || c->typeValue > static_cast<int>(CardType::NULL_)) Fail("unknown card type " + std::to_string(c->typeValue));
-        cards_[id] = c;
+        cards_.Add(id, c);
         return c;
     }
 
     std::shared_ptr<BlockedSidesData> Sides(const nrbf::Value& v) {
         const nrbf::Ref* r = AsRef(v, "_blockedSidesData");
         if (!r) return nullptr;
-        if (auto it = sides_.find(r->id); it != sides_.end()) return it->second;
+        if (auto* known = sides_.Find(r->id)) return *known;
         const nrbf::Object& o = Expect(r->id, "BlockedSidesData");
         auto b = std::make_shared<BlockedSidesData>();
         for (auto& [name, mv] : o.members) {
@@ -450,7 +480,7 @@ private:
             else if (name == "bottom") b->bottom = AsBool(mv);
             else UnknownMember("BlockedSidesData", name);
         }
-        sides_[r->id] = b;
+        sides_.Add(r->id, b);
         return b;
     }
 
@@ -464,9 +494,9 @@ private:
     }
 
     const nrbf::Graph& graph_;
-    std::map<std::int32_t, std::shared_ptr<CardList>> lists_;
-    std::map<std::int32_t, std::shared_ptr<CardData>> cards_;
-    std::map<std::int32_t, std::shared_ptr<BlockedSidesData>> sides_;
+    RebuiltById<CardList> lists_;
+    RebuiltById<CardData> cards_;
+    RebuiltById<BlockedSidesData> sides_;
 };
 
 }  // namespace
