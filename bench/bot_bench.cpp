@@ -1,19 +1,32 @@
-// Whole games played headless by a simple bot, animations and waits included,
-// stepped at full speed: how much game time a real second simulates, and how
-// many frames and moves a game takes. The bot taps an ACTIVE card when there
-// is one; otherwise it fills a random empty cell, or one time in four slides
-// a random line instead; on a full board it taps a special card the current
-// card can replace.
+// Whole games played headless by a simple bot on the full game screen (HUD,
+// menu, dialogs, the flow and its saves), animations and waits included,
+// stepped at full speed: how much game time a real second simulates. Each
+// game starts as the app does: a fresh screen, the menu, its Play button.
+//
+// The bot closes a card's explanation when one shows; otherwise, once the
+// board takes input, it taps an ACTIVE card when there is one; else one time
+// in four it slides a random line, else it fills an empty cell where the
+// coming card links (a random empty one when none does); on a full board it
+// taps a special card the current card can replace.
+//
+// Two runs: saves on, into a data folder on disk, as a player's game (every
+// move written, flushed and renamed); and saves off, which is what the
+// screen itself costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
+#include "bench/TargetSummary.h"
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
+#include "core/InputHold.h"
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -21,8 +34,12 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "flow/GameModel.h"
+#include "persistence/Preferences.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenes/GameScene.h"
+#include "scenes/GameScreen.h"
+#include "scenes/ScreenParts.h"
+#include "scenes/UiKit.h"
+#include "ui/CardTypeDialogController.h"
 
 namespace game {
 void RegisterShippedResources();
@@ -32,12 +49,14 @@ namespace {
 using namespace game;
 
 constexpr int MAX_FRAMES_PER_GAME = 2'000'000;
+constexpr double TARGET_WITH_SAVES = 1000;    // x real time
+constexpr double TARGET_WITHOUT_SAVES = 3000;  // x real time
 
 struct GameResult {
-    double simulatedSeconds = 0;
     int frames = 0;
     int moves = 0;
     int slides = 0;
+    int explanations = 0;
     int topLevel = 0;
     bool finished = false;
 };
@@ -48,7 +67,6 @@ public:
 
     GameResult Play() {
         GameResult result;
-        const double start = engine::Time::timeExact();
         const int firstFrame = engine::Time::frameCount();
         while (engine::Time::frameCount() - firstFrame < MAX_FRAMES_PER_GAME) {
             GameState state = GameStateManager::currentState();
@@ -56,28 +74,42 @@ public:
                 result.finished = true;
                 break;
             }
-            if (state != GameState::PLAYING || board_.isSliding) {
+            auto* explanation = CardTypeDialogController::GetInstance();
+            if (explanation && explanation->status == DialogStatus::Visible) {
+                if (!explanation->IsAnimating()) {
+                    if (engine::SceneObject* close = uikit::FindButton(buttons::CLOSE)) {
+                        ++result.explanations;
+                        platform_.Tap(close->position().xy());
+                        continue;
+                    }
+                }
+                platform_.StepFrame();
+                continue;
+            }
+            if (state != GameState::PLAYING || board_.isSliding || InputHold::IsHeld()) {
                 platform_.StepFrame();
                 continue;
             }
             Move(result);
         }
-        result.simulatedSeconds = engine::Time::timeExact() - start;
         result.frames = engine::Time::frameCount() - firstFrame;
-        result.topLevel = GameModel::gameSession()->level;
+        result.topLevel = GameModel::gameSession() ? GameModel::gameSession()->level : 0;
         return result;
     }
 
 private:
     void Move(GameResult& result) {
-        std::vector<CardElementController*> active, empty, replaceable;
+        std::vector<CardElementController*> active, empty, linking, replaceable;
         auto current = PipeLineController::GetCopyOfCurrentCardData();
         for (auto& ref : board_.elementsList) {
             CardElementController* cell = ref.get();
             if (!cell) continue;
             switch (cell->GetState()) {
                 case CardElementState::ACTIVE: active.push_back(cell); break;
-                case CardElementState::EMPTY: empty.push_back(cell); break;
+                case CardElementState::EMPTY:
+                    empty.push_back(cell);
+                    if (current && Links(cell, *current)) linking.push_back(cell);
+                    break;
                 default:
                     if (current && CardElementController::IsReplaceable(cell->GetData()->type()) &&
                         cell->GetData()->level == current->level && cell->GetData()->type() != current->type())
@@ -90,9 +122,18 @@ private:
             ++result.slides;
             return Slide(Pick(board_.elementsList).get());
         }
+        if (!linking.empty()) return Tap(Pick(linking));
         if (!empty.empty()) return Tap(Pick(empty));
         if (!replaceable.empty()) return Tap(Pick(replaceable));
         platform_.StepFrame();  // nothing to do: the evaluation is about to end the game
+    }
+
+    // The card would join a plain card of its level next to the cell.
+    bool Links(CardElementController* cell, const CardData& card) const {
+        if (card.type() != CardType::STANDARD) return false;
+        for (auto& n : board_.GetNeighbours(cell->GetData()->position()))
+            if (n->level == card.level && n->type() == CardType::STANDARD) return true;
+        return false;
     }
 
     template <typename T> T Pick(const std::vector<T>& list) {
@@ -106,9 +147,10 @@ private:
     void Slide(CardElementController* cell) {
         const bool row = engine::Random::Range(0, 2) == 0;
         const float cells = static_cast<float>(engine::Random::Range(-3, 4));
+        const float scale = board_.gameObject()->lossyScale().x;
         const engine::Vector2 first = row ? engine::Vector2{8, 0} : engine::Vector2{0, 8};
-        const engine::Vector2 step =
-            row ? engine::Vector2{cells * board_.cardSize.x, 0} : engine::Vector2{0, cells * board_.cardSize.y};
+        const engine::Vector2 step = row ? engine::Vector2{cells * board_.cardSize.x * scale, 0}
+                                         : engine::Vector2{0, cells * board_.cardSize.y * scale};
         engine::Vector2 p = At(cell);
         platform_.Press(p);
         platform_.StepFrames(4);
@@ -124,67 +166,100 @@ private:
     GameBoardController& board_;
 };
 
-// A fresh process, the game screen, an initial fill and the game in play.
-std::optional<GameScene> NewGame(platform::HeadlessPlatform& platform, std::uint64_t seed) {
-    engine::World::Get().Clear();
-    engine::Statics::ResetAll();
-    RegisterShippedResources();
-    engine::Log::SetEcho(false);
-    engine::Random::InitState(seed);
-    auto scene = GameScene::Build();
-    if (!scene) return scene;
-    GameBoardController* board = scene->board;
-    board->hooks.updateSession = GameModel::UpdateSession;
-    board->hooks.startGame = [] { GameStateManager::ChangeState(GameState::PLAYING); };
-    board->StartRoutine(board->PopulateBoard());
-    PipeLineController::CreateInitialElements();
-    auto fill = board->StartRoutine(board->FillInitialLoad());
-    while (fill.IsRunning()) platform.StepFrame();
-    return scene;
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_BotGame(benchmark::State& state) {
-    const std::string dir = (std::filesystem::temp_directory_path() / "dyeworks-bot-bench").string();
-    std::filesystem::create_directories(dir);
-    engine::DataFolder::SetOverride(dir);
+// A fresh start of the app on `dataDir`: the screen, the menu popped in and
+// its Play button tapped, the first deal done and the game in play.
+std::optional<GameScreen> NewGame(platform::HeadlessPlatform& platform, const std::string& dataDir, std::uint64_t seed,
+                                  bool saves) {
+    engine::World::Get().Clear();
+    engine::Statics::ResetAll();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine::DataFolder::SetOverride(dataDir);
+    RegisterShippedResources();
+    engine::Log::SetEcho(false);
+    TutorialModel::SetTutorialStarted(true);
+    engine::Random::InitState(seed);
+    auto screen = GameScreen::Build();
+    if (!screen) return screen;
+    if (!saves) screen->scene.board->hooks.saveGame = nullptr;
+    platform.StepFrame();
+    platform.StepSeconds(0.5);  // the menu pops in
+    engine::SceneObject* play = uikit::FindButton(buttons::PLAY);
+    if (!play) return std::nullopt;
+    platform.Tap(play->position().xy());
+    for (int frame = 0; frame < 60 * 20 && GameStateManager::currentState() != GameState::PLAYING; ++frame)
+        platform.StepFrame();
+    if (GameStateManager::currentState() != GameState::PLAYING) return std::nullopt;
+    return screen;
+}
+
+void BotGames(benchmark::State& state, bool saves) {
+    std::string name = "dyeworks-bot-bench-";
+    name += std::to_string(::getpid());
+    const std::string dir = (std::filesystem::temp_directory_path() / name).string();
     platform::HeadlessPlatform platform;
-    double simulated = 0, real = 0, frames = 0, moves = 0, slides = 0, levels = 0;
+    double real = 0, cpu = 0, frames = 0, moves = 0, slides = 0, explanations = 0, levels = 0;
     std::uint64_t seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = NewGame(platform, seed++);
+        auto screen = NewGame(platform, dir, seed++, saves);
         state.ResumeTiming();
-        if (!scene) {
-            state.SkipWithError("the game screen was not built");
-            return;
+        if (!screen) {
+            state.SkipWithError("the game screen did not come to a game in play");
+            break;
         }
         auto t0 = std::chrono::steady_clock::now();
-        GameResult r = Bot(platform, *scene->board).Play();
+        const double cpu0 = ThreadCpuSeconds();
+        GameResult r = Bot(platform, *screen->scene.board).Play();
+        cpu += ThreadCpuSeconds() - cpu0;
         real += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (!r.finished) {
             state.SkipWithError("a game did not end within the frame limit");
-            return;
+            break;
         }
-        simulated += r.simulatedSeconds;
         frames += r.frames;
         moves += r.moves;
         slides += r.slides;
+        explanations += r.explanations;
         levels += r.topLevel;
     }
+    // The headless clock is unscaled 1/60 s a frame: that is the player's time.
+    const double simulated = frames * platform::HeadlessPlatform::kStep;
     const double games = static_cast<double>(state.iterations());
-    state.counters["sim_x_realtime"] = real > 0 ? simulated / real : 0;
+    const double target = saves ? TARGET_WITH_SAVES : TARGET_WITHOUT_SAVES;
+    const double ratio = real > 0 ? simulated / real : 0;
+    const double cpuRatio = cpu > 0 ? simulated / cpu : 0;
+    state.counters["x_realtime"] = ratio;
+    // The same against the CPU the game's thread used: on a loaded machine
+    // the wall clock also counts the time others ran.
+    state.counters["x_cpu_time"] = cpuRatio;
+    state.counters["target_x"] = target;
+    state.counters["us_per_frame"] = frames > 0 ? real * 1e6 / frames : 0;
     state.counters["frames_per_game"] = frames / games;
-    state.counters["sim_s_per_game"] = simulated / games;
     state.counters["moves_per_game"] = moves / games;
     state.counters["slides_per_game"] = slides / games;
+    state.counters["explanations"] = explanations / games;
     state.counters["top_level"] = levels / games;
+    const std::string row = saves ? "headless game, full screen, saves on disk every move" : "headless game, full screen, no saves";
+    benchsupport::RecordTarget(row + ", wall", {ratio, "x", 0, target});
+    benchsupport::RecordTarget(row + ", game thread's CPU", {cpuRatio, "x", 0, target});
     engine::World::Get().Clear();
     engine::DataFolder::ClearOverride();
     std::filesystem::remove_all(dir);
 }
 
-BENCHMARK(BM_BotGame)->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_BotGameWithSaves(benchmark::State& state) { BotGames(state, true); }
+void BM_BotGameWithoutSaves(benchmark::State& state) { BotGames(state, false); }
+
+BENCHMARK(BM_BotGameWithSaves)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_BotGameWithoutSaves)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN_WITH_TARGETS();

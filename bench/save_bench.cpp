@@ -1,10 +1,20 @@
-// The saved game on the path of every move: encode, decode and the whole
-// save (write, flush, rename) of a full session.
+// The saved game on the path of every move, for full 4 x 4, 6 x 6 and 8 x 8
+// sessions: encode and decode in a hot loop, and the whole save (encode,
+// write, flush, rename, folder flush) beside its floor, a raw write + flush +
+// rename + folder flush of the same bytes, in the same loop, with encode and
+// decode timed again between the saves, where the caches are as cold as in a
+// game.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
+#include "bench/TargetSummary.h"
 #include "engine/DataFolder.h"
 #include "engine/Statics.h"
 #include "flow/GameModel.h"
@@ -13,22 +23,34 @@
 
 namespace {
 
-std::shared_ptr<game::PlayerData> FullSession() {
+constexpr double DECODE_TARGET_US_8X8 = 50;
+
+// A session in the middle of a game: every cell filled, a few special cards,
+// every plain card with its blocked-sides record, and the pipeline's cards.
+std::shared_ptr<game::PlayerData> FullSession(int side) {
     auto p = std::make_shared<game::PlayerData>();
     auto& s = *p->gameSession;
+    s.level = 40;
     s.cardsList = std::make_shared<game::CardList>();
     s.pipelineList = std::make_shared<game::CardList>();
-    for (int i = 0; i < 16; ++i) {
-        auto c = std::make_shared<game::CardData>(float(i % 4 + 1), float(i / 4 + 1), 3 + i % 7);
-        c->GetBlockedSidesData();
+    for (int i = 0; i < side * side; ++i) {
+        game::CardType type = game::CardType::STANDARD;
+        if (i % 11 == 5) type = game::CardType::OBSTACLE;
+        if (i % 17 == 9) type = game::CardType::STRIPE_H;
+        auto c = std::make_shared<game::CardData>(float(i % side + 1), float(i / side + 1), 3 + i % 7, type);
+        if (type == game::CardType::STANDARD) c->GetBlockedSidesData();
         s.cardsList->push_back(c);
     }
     for (int i = 0; i < 2; ++i) s.pipelineList->push_back(std::make_shared<game::CardData>(0.f, 0.f, 4 + i));
     return p;
 }
 
+double Seconds(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_Encode(benchmark::State& state) {
-    auto p = FullSession();
+    auto p = FullSession(static_cast<int>(state.range(0)));
     std::size_t size = 0;
     for (auto _ : state) {
         std::string bytes = game::EncodePlayerData(*p);
@@ -39,28 +61,99 @@ void BM_Encode(benchmark::State& state) {
 }
 
 void BM_Decode(benchmark::State& state) {
-    std::string bytes = game::EncodePlayerData(*FullSession());
+    const int side = static_cast<int>(state.range(0));
+    std::string bytes = game::EncodePlayerData(*FullSession(side));
+    std::string error;
+    if (!game::DecodePlayerData(bytes, error)) {
+        state.SkipWithError(("the session does not decode: " + error).c_str());
+        return;
+    }
+    auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        std::string error;
         auto p = game::DecodePlayerData(bytes, error);
         benchmark::DoNotOptimize(p);
     }
+    const double us = Seconds(t0) * 1e6 / static_cast<double>(state.iterations());
+    state.counters["decode_us"] = us;
+    state.counters["cards"] = side * side;
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    benchsupport::RecordTarget("decode of a " + size + " session, hot loop",
+                               {us, "us", 0, side == 8 ? DECODE_TARGET_US_8X8 : 0, true});
 }
 
-void BM_SaveGame(benchmark::State& state) {
+// The floor: the same bytes written, flushed and renamed into place, and the
+// folder flushed, with nothing else around it.
+bool RawSave(const std::string& dir, const std::string& bytes) {
+    const std::string tmp = dir + "/floor.tmp", path = dir + "/floor.gd";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    ok = ::fsync(dfd) == 0 && ok;
+    ::close(dfd);
+    return ok;
+}
+
+void BM_SaveVsFloor(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
     engine::Statics::ResetAll();
     char pattern[] = "/tmp/dyeworks-bench-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    const char* made = mkdtemp(pattern);
+    if (!made) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::string dir = made;
     engine::DataFolder::SetOverride(dir);
-    game::GameModel::SetPlayerData(FullSession());
-    for (auto _ : state) game::StorageManager::SaveGame();
+    auto data = FullSession(side);
+    game::GameModel::SetPlayerData(data);
+    const std::string bytes = game::EncodePlayerData(*data);
+    double save = 0, floor = 0, encode = 0, decode = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        ok = game::StorageManager::SaveGame() && ok;
+        const double s = Seconds(t0);
+        save += s;
+        t0 = std::chrono::steady_clock::now();
+        ok = RawSave(dir, bytes) && ok;
+        floor += Seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        std::string encoded = game::EncodePlayerData(*data);
+        encode += Seconds(t0);
+        benchmark::DoNotOptimize(encoded);
+        t0 = std::chrono::steady_clock::now();
+        std::string error;
+        auto decoded = game::DecodePlayerData(encoded, error);
+        decode += Seconds(t0);
+        ok = decoded != nullptr && ok;
+        state.SetIterationTime(s);
+    }
+    if (!ok) state.SkipWithError("a save, a raw write or a decode failed");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["save_us"] = save * 1e6 / n;
+    state.counters["floor_us"] = floor * 1e6 / n;
+    state.counters["ratio"] = floor > 0 ? save / floor : 0;
+    state.counters["encode_between_us"] = encode * 1e6 / n;
+    state.counters["decode_between_us"] = decode * 1e6 / n;
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    benchsupport::RecordTarget("save of a " + size + " session (floor: raw write)", {save * 1e6 / n, "us", floor * 1e6 / n});
+    benchsupport::RecordTarget("decode of a " + size + " session, between saves",
+                               {decode * 1e6 / n, "us", 0, side == 8 ? DECODE_TARGET_US_8X8 : 0, true});
+    engine::DataFolder::ClearOverride();
     std::filesystem::remove_all(dir);
     engine::Statics::ResetAll();
 }
 
+void Sides(benchmark::internal::Benchmark* b) { b->ArgName("side")->Arg(4)->Arg(6)->Arg(8); }
+
 }  // namespace
 
-BENCHMARK(BM_Encode)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_Encode)->Apply(Sides)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode)->Apply(Sides)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveVsFloor)->Apply(Sides)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_MAIN_WITH_TARGETS();
