@@ -6,7 +6,7 @@ set -euo pipefail
 declare -A GROUPS_PKGS=(
   [build]="cmake g++ make pkg-config libcurl4-openssl-dev"
   [test]="libgtest-dev libgmock-dev openssl"
-  [bench]="libbenchmark-dev wrk nginx"
+  [bench]="libbenchmark-dev wrk nginx linux-perf"
   [xvfb]="xvfb xauth"
   [fuzz]="clang libclang-rt-14-dev python3"
   [server]="libsqlite3-dev libpqxx-dev postgresql libcpp-httplib-dev nlohmann-json3-dev"
