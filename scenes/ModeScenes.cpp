@@ -97,9 +97,9 @@ ChallengesDialogController* BuildChallengesDialog(SceneObject* dialogs) {
 }
 
 ModeResultDialogController* BuildModeResultDialog(SceneObject* dialogs) {
-    // See-through: the board's last state stays in view behind the result.
+    // Opaque: the board's enlarged last card would show through beside this one.
     SceneObject* o = nullptr;
-    auto* dialog = MakeDialog<ModeResultDialogController>("ModeResultDialog", dialogs, 0.85f, o);
+    auto* dialog = MakeDialog<ModeResultDialogController>("ModeResultDialog", dialogs, 1.0f, o);
 
     dialog->titleText = Label("Title", o, "", TITLE_SIZE, {0, 620}, {1000, 140}, true);
     SceneObject* card = Node("Card", o, {0, 300}, {300, 400});
@@ -109,15 +109,15 @@ ModeResultDialogController* BuildModeResultDialog(SceneObject* dialogs) {
     dialog->cardLevelText = level;
     dialog->nameText = Label("Name", o, "", HEADING_SIZE, {0, 20}, {1000, 100}, true);
 
-    engine::Text* caption = Label("ResultCaption", o, "", BODY_SIZE, {-120, -100}, {300, 70});
+    engine::Text* caption = Label("ResultCaption", o, "", BODY_SIZE, {-170, -100}, {300, 70});
     caption->alignment = engine::TextAnchor::MiddleRight;
     dialog->resultCaption = caption;
-    engine::Text* value = Label("Result", o, "", BODY_SIZE, {120, -100}, {300, 70}, true);
+    engine::Text* value = Label("Result", o, "", BODY_SIZE, {170, -100}, {300, 70}, true);
     LeftAligned(value);
     dialog->resultValue = value;
-    engine::Text* bestCaption = Label("BestCaption", o, "Best", BODY_SIZE, {-120, -180}, {300, 70});
+    engine::Text* bestCaption = Label("BestCaption", o, "Best", BODY_SIZE, {-170, -180}, {300, 70});
     bestCaption->alignment = engine::TextAnchor::MiddleRight;
-    engine::Text* best = Label("Best", o, "", BODY_SIZE, {120, -180}, {300, 70}, true);
+    engine::Text* best = Label("Best", o, "", BODY_SIZE, {170, -180}, {300, 70}, true);
     LeftAligned(best);
     dialog->bestValue = best;
     dialog->newBestText = Label("NewBest", o, "", BODY_SIZE, {0, -270}, {800, 70}, true);
