@@ -157,6 +157,7 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
         {{DialogId::CardTypeDialog, buttons::CLOSE},
          {DialogId::UpgradesDialog, buttons::CLOSE},
          {CHALLENGES_DIALOG, modebuttons::CHALLENGES_BACK},
+         {MODE_RESULT_DIALOG, modebuttons::MENU},
          {DialogId::PauseDialog, buttons::RESUME}},
         screen.scene.pauseButton);
     flow->SetActive(true);
