@@ -168,6 +168,13 @@ TEST_F(ChallengesTest, PlayAgainDealsTheSameChallengeAfresh) {
     EXPECT_EQ(GameModel::gameSession()->GetHighestLevelCard()->level, 3) << "the dealt board, not the last one";
     ASSERT_TRUE(PlayTaps(kCases[0].win));
     EXPECT_TRUE(ModeGames::LastResult().won);
+
+    // Escape leaves the result for the menu.
+    ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(MODE_RESULT_DIALOG)); }, 2));
+    platform.PressKey(engine::Key::Escape);
+    platform.StepFrame();
+    ASSERT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 2));
+    EXPECT_EQ(DialogsManager::GetDialog(MODE_RESULT_DIALOG)->status, DialogStatus::Hidden);
 }
 
 }  // namespace

@@ -37,15 +37,23 @@ TEST_F(MenuModesTest, TheRateButtonOpensTheStorePageOnlyWhileOnline) {
     EXPECT_TRUE(Settled(screen->menu)) << "rating leaves the menu where it is";
 }
 
-TEST_F(MenuModesTest, TheChallengesListGoesBackToTheMenu) {
-    TapButton(modebuttons::CHALLENGES);
+TEST_F(MenuModesTest, TheChallengesListGoesBackToTheMenuByItsButtonOrEscape) {
     auto* list = DialogsManager::GetDialog(CHALLENGES_DIALOG);
-    ASSERT_TRUE(RunUntil([&] { return Settled(list); }, 2));
-    EXPECT_EQ(screen->menu->status, DialogStatus::Hidden);
-    TapButton(modebuttons::CHALLENGES_BACK);
-    ASSERT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 2));
-    EXPECT_EQ(list->status, DialogStatus::Hidden);
-    EXPECT_EQ(State(), GameState::INITIALIZED) << "nothing was dealt";
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Back");
+        TapButton(modebuttons::CHALLENGES);
+        ASSERT_TRUE(RunUntil([&] { return Settled(list); }, 2));
+        EXPECT_EQ(screen->menu->status, DialogStatus::Hidden);
+        if (escape) {
+            platform.PressKey(engine::Key::Escape);
+            platform.StepFrame();
+        } else {
+            TapButton(modebuttons::CHALLENGES_BACK);
+        }
+        ASSERT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 2));
+        EXPECT_EQ(list->status, DialogStatus::Hidden);
+        EXPECT_EQ(State(), GameState::INITIALIZED) << "nothing was dealt";
+    }
 }
 
 }  // namespace
