@@ -7,6 +7,8 @@
 
 #include "animation/AnimationsDurationsModel.h"
 #include "animation/AnimatorExecutive.h"
+#include "animation/CardFeedbackController.h"
+#include "animation/FeedbackLayerController.h"
 #include "cards/BlockedSidesGroupController.h"
 #include "cards/CardElementController.h"
 #include "cards/CardResourcesController.h"
@@ -48,6 +50,11 @@ bool NumberInLevelColor(CardType type) {
 }
 
 engine::Color Opaque(engine::Color c) { return {c.r, c.g, c.b, 1}; }
+
+// The cell's extras (settle, feather); a cell built without them plays none.
+CardFeedbackController* Feedback(const engine::SceneObject* cell) {
+    return cell ? cell->GetComponent<CardFeedbackController>() : nullptr;
+}
 
 // A directed fill or wipe runs along the direction's axis.
 void FillAlong(engine::Image& image, FillDirection direction) {
@@ -137,6 +144,7 @@ void CardElementController::StartLiftChange() {
 engine::Routine CardElementController::Redraw() {
     if (!data) co_await engine::WaitForFrame();
     EnsureGraphics();
+    if (auto* feedback = Feedback(gameObject())) feedback->shownLevel = data->level;
     const CardGraphicsSettings& g = *cardGraphics;
     const engine::Color dataColor = LevelColor(data->level);
     engine::Color backgroundColor = g.empty_card_color;
@@ -461,12 +469,25 @@ engine::Routine CardElementController::FillAnimation(std::shared_ptr<CardData> c
         // solid face it must come back, or it vanishes into the card.
         SetTextColor(TextColorByType());
     if (hold) ReturnToPlayingFrom(GameState::ANIMATING);
+    // The card is in: it lands, after the game is handed back.
+    if (auto* feedback = Feedback(gameObject())) feedback->Settle();
 }
 
 void CardElementController::AnimateAtLevelUp(int newLevel) {
     AnimatorExecutive::StopAnimations(parts_.circle);
     if (!isActiveAndEnabled()) return;
     StartRoutine(LevelUpAnimation(newLevel));
+    // The burst and the "+N" count the levels this merge added: the new
+    // level over the one the card showed when it was tapped.
+    auto* layer = FeedbackLayerController::GetInstance();
+    engine::SceneObject* face = parts_.backgroundContent.get();
+    if (!layer || !face) return;
+    auto* feedback = Feedback(gameObject());
+    const int gain = feedback && feedback->shownLevel > 0 ? newLevel - feedback->shownLevel : 0;
+    EnsureGraphics();
+    const engine::Vector3 scale = face->lossyScale();
+    layer->PlayMerge(face->position().xy(), {face->rectSize().x * scale.x, face->rectSize().y * scale.y},
+                     Opaque(LevelColor(newLevel)), Opaque(cardGraphics->textColor), gain);
 }
 
 engine::Routine CardElementController::LevelUpAnimation(int newLevel) {
@@ -521,6 +542,8 @@ void CardElementController::AnimateAtErase(FillDirection direction) {
     }
     AnimatorExecutive::AnimateImageFill(this, parts_.background, 0, Durations::CARD_ERASE, Ease::EaseInSine);
     AnimatorExecutive::AnimateImageFill(this, empty->gameObject(), 1, Durations::CARD_ERASE, Ease::EaseInSine);
+    if (auto* feedback = Feedback(gameObject()))
+        feedback->SoftenWipe(parts_.backgroundImage, colour->color, Durations::CARD_ERASE);
 }
 
 void CardElementController::AnimateAtEraseGameOver(FillDirection direction) {
@@ -548,6 +571,8 @@ engine::Routine CardElementController::EraseGameOverAnimation(FillDirection dire
     engine::ObjectRef target = filled ? parts_.background
                                : parts_.emptyBackgroundImage ? engine::ObjectRef(parts_.emptyBackgroundImage->gameObject())
                                                              : engine::ObjectRef();
+    if (auto* feedback = Feedback(gameObject()); feedback && filled && parts_.backgroundImage)
+        feedback->SoftenWipe(parts_.backgroundImage, parts_.backgroundImage->color, Durations::CARD_ERASE_GAME_OVER);
     co_await AnimatorExecutive::AnimateImageFill(this, target, 0, Durations::CARD_ERASE_GAME_OVER, Ease::EaseInSine);
 }
 

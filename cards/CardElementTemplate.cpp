@@ -1,5 +1,8 @@
 #include "cards/CardElementTemplate.h"
 
+#include <array>
+
+#include "animation/CardFeedbackController.h"
 #include "cards/BlockedSidesGroupController.h"
 #include "cards/CardElementController.h"
 #include "engine/Audio.h"
@@ -81,6 +84,18 @@ engine::SceneObject* CreateCardElement(engine::SceneObject* parent) {
     emptyImage->raycastTarget = false;
     parts.emptyBackgroundImage = emptyImage;
 
+    // Over the empty fill, so an erase's feather shows where the colour has gone.
+    SceneObject* edge = Stretched("EraseEdge", content);
+    auto* edgeShape = AddImage(edge, "rounded", false);
+    edgeShape->raycastTarget = false;
+    edge->AddComponent<Mask>()->showMaskGraphic = false;
+    std::array<Ref<Image>, CardFeedbackController::EDGE_BANDS> bands;
+    for (auto& band : bands) {
+        auto* image = AddImage(SceneObject::Create("Band", edge), "", false);
+        image->raycastTarget = false;
+        band = image;
+    }
+
     SceneObject* mask = Stretched("CircleMask", content);
     auto* maskImage = AddImage(mask, "rounded", false);
     maskImage->raycastTarget = false;
@@ -113,6 +128,10 @@ engine::SceneObject* CreateCardElement(engine::SceneObject* parent) {
 
     parts.audioSource = root->AddComponent<AudioSource>();
 
+    auto* feedback = root->AddComponent<CardFeedbackController>();
+    feedback->face = content;
+    feedback->edge = edge;
+    feedback->bands = bands;
     root->AddComponent<CardElementController>(parts);
     root->SetActive(true);
     return root;

@@ -13,8 +13,10 @@ using CardTemplate = std::function<engine::SceneObject*(engine::SceneObject* par
 
 // Root "Card" (the cell, with its sound source) holding "BackgroundContent",
 // the part that lifts: "Background" (the colour fill with its drop shadow),
-// "EmptyBackground" (the empty fill), "CircleMask"/"Circle" (the disc that
-// grows from the finger), "LevelText" and "BlockedSides" with one bar a side.
+// "EmptyBackground" (the empty fill), "EraseEdge" (the erase's feather),
+// "CircleMask"/"Circle" (the disc that grows from the finger), "LevelText" and
+// "BlockedSides" with one bar a side. The root also carries the cell's
+// CardFeedbackController (the settle and the feather).
 engine::SceneObject* CreateCardElement(engine::SceneObject* parent);
 
 }  // namespace game

@@ -1,7 +1,10 @@
 // The HUD around the board: the theme-coloured background, the pause button
 // right above the board, the top-colour and tutorial texts between the
-// pipeline and the pause button, and the game-over panel with its restart
-// and the row that posts the result to the leaderboard.
+// pipeline and the pause button, the best colour under the board, the layer
+// the merges' bursts play on, the tutorial's hints, and the game-over panel
+// with its restart, its way to the menu and the row that posts the result
+// to the leaderboard.
+#include "animation/FeedbackLayerController.h"
 #include "board/GameBoardController.h"
 #include "cards/ColorThemeChangerController.h"
 #include "cards/ColorsModel.h"
@@ -10,7 +13,10 @@
 #include "scenes/LeaderboardDialogScene.h"
 #include "scenes/ScreenParts.h"
 #include "scenes/UiKit.h"
+#include "tutorial/TutorialHintController.h"
 #include "tutorial/TutorialTextController.h"
+#include "ui/BestLevelController.h"
+#include "ui/DialogsManager.h"
 #include "ui/GameOverClassicDialogController.h"
 #include "ui/PauseButtonController.h"
 #include "ui/ThemeTintController.h"
@@ -24,10 +30,28 @@ using namespace uikit;
 
 namespace {
 
-constexpr float GAME_OVER_TITLE_Y = 400;
+constexpr float GAME_OVER_TITLE_Y = 420;
 constexpr float GAME_OVER_RESULT_Y = -300;
 constexpr float PLAY_AGAIN_Y = -540;
 constexpr float LEADERBOARD_POSTING_Y = -810;
+// Light enough that the final board reads through it, strong enough for the plates.
+constexpr float GAME_OVER_VEIL_ALPHA = 0.55f;
+
+// The pause button's half width and the air kept between it, the pipeline's
+// cards and the colour name.
+constexpr float PAUSE_HALF_WIDTH = 80;
+constexpr float TOP_ROW_GAP = 22;
+// The best colour's row sits this far under the board, the tutorial's
+// progress this far over it.
+constexpr float BEST_ROW_DROP = 110;
+constexpr float PROGRESS_RISE = 52;
+
+// Where the board's grid ends, in the canvas's units: its backing reaches
+// half a margin further.
+constexpr float BACKING_MARGIN = 28;
+engine::Vector2 GridSize(const GameBoardController& board) {
+    return {board.cardSize.x * static_cast<float>(board.columns), board.cardSize.y * static_cast<float>(board.rows)};
+}
 
 SceneObject* BuildBackground(SceneObject* canvas) {
     SceneObject* background = Cover("Background", canvas);
@@ -42,11 +66,10 @@ SceneObject* BuildBackground(SceneObject* canvas) {
 // Empty cells wear the theme colour, as the background does: a faint panel
 // of ink behind the grid shows where they are.
 void BuildBoardBacking(GameScene& scene) {
-    GameBoardController* board = scene.board;
-    engine::Vector2 grid{board->cardSize.x * static_cast<float>(board->columns),
-                         board->cardSize.y * static_cast<float>(board->rows)};
+    const engine::Vector2 grid = GridSize(*scene.board);
     // Beside the board area, not in it: the board clears its area's children on its first build.
-    SceneObject* backing = Node("BoardBacking", scene.canvas, scene.holder->anchoredPosition, grid + engine::Vector2{28, 28});
+    SceneObject* backing = Node("BoardBacking", scene.canvas, scene.holder->anchoredPosition,
+                                grid + engine::Vector2{BACKING_MARGIN, BACKING_MARGIN});
     backing->SetSiblingIndex(scene.holder->GetSiblingIndex());
     AddImage(backing, "", engine::Color::White());
     backing->SetActive(false);
@@ -76,15 +99,57 @@ PauseButtonController* BuildPauseButton(SceneObject* o) {
     return pause;
 }
 
-TopColorTextController* BuildTopColorText(SceneObject* holders) {
-    SceneObject* o = Node("TopColorText", holders, {0, 0}, {460, 200});
+// The level over the name, never more: as wide as the room between the
+// pipeline's cards and the pause button, the name sized to that width.
+TopColorTextController* BuildTopColorText(SceneObject* holders, const GameBoardController& board) {
+    const float width = 2 * (1.5f * board.cardSize.x - PAUSE_HALF_WIDTH - TOP_ROW_GAP);
+    SceneObject* o = Node("TopColorText", holders, {0, 0}, {width, 180});
     o->SetActive(false);
     auto* text = o->AddComponent<engine::Text>();
     text->fontSize = HEADING_SIZE;
     text->bold = true;
     auto* controller = o->AddComponent<TopColorTextController>();
+    controller->lineWidth = width;
+    controller->maxFontSize = HEADING_SIZE;
     o->SetActive(true);
     return controller;
+}
+
+// "Best colour", a small card of it with its level, and its name, centred
+// under the board: the band there would be empty otherwise.
+void BuildBestRow(GameScene& scene) {
+    const float y = scene.holder->anchoredPosition.y - GridSize(*scene.board).y / 2 - BEST_ROW_DROP;
+    SceneObject* row = Node("BestRow", scene.canvas, {0, y}, {1000, 100});
+    engine::Text* caption = Label("Caption", row, "Best colour", SMALL_SIZE, {-270, 0}, {300, 90});
+    caption->alignment = engine::TextAnchor::MiddleRight;
+    SceneObject* card = Node("Card", row, {-72, 0}, {66, 88});
+    engine::Image* swatch = AddImage(card, "rounded", engine::Color::White());
+    engine::Text* level = Label("Level", card, "", SMALL_SIZE, {0, 0}, {66, 88}, true, false);
+    FollowTheme(level->gameObject(), false);
+    constexpr float NAME_WIDTH = 480;
+    engine::Text* name = Label("Name", row, "", BODY_SIZE, {-10 + NAME_WIDTH / 2, 0}, {NAME_WIDTH, 90}, true);
+    name->alignment = engine::TextAnchor::MiddleLeft;
+
+    auto* best = scene.canvas->AddComponent<BestLevelController>();
+    best->row = row;
+    best->swatch = swatch;
+    best->levelText = level;
+    best->nameText = name;
+    best->nameWidth = NAME_WIDTH;
+    best->maxFontSize = BODY_SIZE;
+    row->SetActive(false);
+}
+
+// Over the board, under the panels: the merges' bursts and the tutorial's
+// pointers, and the tutorial's "level N of 8" between the top row and the board.
+void BuildBoardOverlays(GameScene& scene) {
+    SceneObject* layer = Cover("Feedback", scene.canvas);
+    layer->AddComponent<FeedbackLayerController>();
+    TutorialHintController* hint = TutorialHintController::Create(scene.canvas);
+    const float y = scene.holder->anchoredPosition.y + GridSize(*scene.board).y / 2 + PROGRESS_RISE;
+    engine::Text* progress = Label("TutorialProgress", scene.canvas, "", BODY_SIZE, {0, y}, {600, 76}, true);
+    progress->SetEnabled(false);
+    hint->progressText = progress;
 }
 
 TutorialTextController* BuildTutorialText(SceneObject* holders) {
@@ -100,8 +165,8 @@ TutorialTextController* BuildTutorialText(SceneObject* holders) {
 }
 
 // A theme-coloured plate that keeps a text readable over the board.
-SceneObject* Plate(const char* name, SceneObject* parent, float y, engine::Vector2 size) {
-    SceneObject* plate = Node(name, parent, {0, y}, size);
+SceneObject* Plate(const char* name, SceneObject* parent, engine::Vector2 position, engine::Vector2 size) {
+    SceneObject* plate = Node(name, parent, position, size);
     AddImage(plate, "rounded", engine::Color::White());
     FollowTheme(plate, false, 0.94f);
     return plate;
@@ -110,10 +175,17 @@ SceneObject* Plate(const char* name, SceneObject* parent, float y, engine::Vecto
 void BuildGameOverPanel(SceneObject* canvas, HudParts& hud) {
     SceneObject* panel = Cover("GameOverPanel", canvas);
     panel->SetActive(false);
-    SceneObject* titlePlate = Plate("TitlePlate", panel, GAME_OVER_TITLE_Y, {640, 150});
-    Label("Title", titlePlate, "Game over", 80, {0, 0}, {640, 150}, true);
+    AddImage(panel, "", engine::Color::White());
+    FollowTheme(panel, false, GAME_OVER_VEIL_ALPHA);
+    SceneObject* titlePlate = Plate("TitlePlate", panel, {0, GAME_OVER_TITLE_Y}, {640, 200});
+    Label("Title", titlePlate, "Game over", 80, {0, 30}, {640, 110}, true);
+    engine::Text* newBest = Label("NewBest", titlePlate, "New best!", BODY_SIZE, {0, -55}, {640, 64}, true, false);
+    // The game's top colour marks the news.
+    auto* newBestColour = newBest->gameObject()->AddComponent<TopColorTransitionController>();
+    newBestColour->defaultColor = ColorsModel::GetColorByLevel(1);
+    newBest->gameObject()->SetActive(false);
 
-    SceneObject* resultPlate = Plate("ResultPlate", panel, GAME_OVER_RESULT_Y, {760, 210});
+    SceneObject* resultPlate = Plate("ResultPlate", panel, {0, GAME_OVER_RESULT_Y}, {760, 210});
     engine::Text* name = Label("ColorName", resultPlate, "", HEADING_SIZE, {0, 40}, {740, 90}, true);
     engine::Text* caption = Label("LevelCaption", resultPlate, "Level", BODY_SIZE, {-110, -50}, {200, 70});
     caption->alignment = engine::TextAnchor::MiddleRight;
@@ -124,13 +196,18 @@ void BuildGameOverPanel(SceneObject* canvas, HudParts& hud) {
     controller->colorNameText = name;
     controller->blockLevel = level;
     controller->leaderboardContent = panel;
+    controller->newBestBadge = newBest->gameObject();
     BuildLeaderboardPosting(panel, LEADERBOARD_POSTING_Y, controller);
+    // On a plate of its own: a soft button alone would let the board show through its caption.
+    SceneObject* menuPlate = Plate("MenuPlate", panel, {290, PLAY_AGAIN_Y}, {280, 150});
+    MakeButton(buttons::GAME_OVER_MENU, menuPlate, "Menu", {0, 0}, {280, 150}, ButtonStyle::Soft,
+               [] { DialogsManager::ShowDialog(DialogId::MenuDialog, true); });
     panel->localScale = {0, 0, 1};
     panel->SetActive(true);
     hud.gameOverPanel = panel;
     hud.gameOver = controller;
 
-    ButtonParts again = MakeButton(buttons::PLAY_AGAIN, canvas, "Play again", {0, PLAY_AGAIN_Y}, {560, 150},
+    ButtonParts again = MakeButton(buttons::PLAY_AGAIN, canvas, "Play again", {-125, PLAY_AGAIN_Y}, {490, 150},
                                    ButtonStyle::Primary, [] {
                                        if (auto* manager = GameManager::GetInstance()) manager->Restart(false);
                                    });
@@ -145,8 +222,10 @@ HudParts BuildHud(GameScene& scene) {
     hud.background = BuildBackground(scene.canvas);
     BuildBoardBacking(scene);
     hud.pauseButton = BuildPauseButton(scene.pauseButton);
-    hud.topColorText = BuildTopColorText(scene.textHoldersContent);
+    hud.topColorText = BuildTopColorText(scene.textHoldersContent, *scene.board);
     hud.tutorialText = BuildTutorialText(scene.textHoldersContent);
+    BuildBestRow(scene);
+    BuildBoardOverlays(scene);
     BuildGameOverPanel(scene.canvas, hud);
     return hud;
 }

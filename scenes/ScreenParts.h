@@ -41,6 +41,7 @@ constexpr const char* RESTART = "RestartButton";
 constexpr const char* MENU = "MenuButton";
 constexpr const char* CLOSE = "CloseButton";
 constexpr const char* PLAY_AGAIN = "PlayAgainButton";
+constexpr const char* GAME_OVER_MENU = "GameOverMenuButton";
 }  // namespace buttons
 
 HudParts BuildHud(GameScene& scene);

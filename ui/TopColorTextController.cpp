@@ -8,7 +8,9 @@
 #include "core/ActionsModel.h"
 #include "engine/Statics.h"
 #include "flow/GameModel.h"
+#include "engine/UI.h"
 #include "ui/ExtensionMethods.h"
+#include "ui/TextFit.h"
 
 namespace game {
 
@@ -57,6 +59,12 @@ void TopColorTextController::UpdateColor(const CardColor& c) {
     StartAnnouncement();
 }
 
+void TopColorTextController::FitName() {
+    if (lineWidth <= 0) return;
+    if (auto* text = gameObject()->GetComponent<engine::Text>())
+        text->fontSize = FitFontSize(topCardColor.FullName, lineWidth, maxFontSize, minFontSize);
+}
+
 void TopColorTextController::StartAnnouncement() {
     // The newest colour is the one to announce; an older one still running
     // would overwrite its name half way.
@@ -73,6 +81,7 @@ engine::Routine TopColorTextController::Announce() {
     AnimatorExecutive::AnimateScale(this, o, Flat(SWELL_SCALE), SWELL_TIME, Ease::EaseInSine);
     AnimatorExecutive::AnimateColor(this, o, topCardColor.color(), SWELL_TIME);
     co_await engine::WaitForSeconds(SWELL_TIME);
+    FitName();
     SetText(std::to_string(topCardColor.Level) + "\n" + topCardColor.FullName);
     ExtensionMethods::CallAction<engine::Color>(
         this, [](engine::Color c) { ActionsModel::OnTopColorChanged.Invoke(c); }, topCardColor.color());

@@ -17,6 +17,11 @@ public:
     CardColor topCardColor;
     bool waitBeforeAnimation = true;
     bool useSoundEffect = true;
+    // With a width, the name's line is sized to fit it, so the text stays on
+    // two lines (the level, the name) however long the name is.
+    float lineWidth = 0;
+    int maxFontSize = 64;
+    int minFontSize = 28;
 
     // Back to level 1's colour with no text, for a new game.
     void Reset();
@@ -30,6 +35,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void FitName();
     void StartAnnouncement();
     engine::Routine Announce();
     engine::RoutineHandle announcement_;

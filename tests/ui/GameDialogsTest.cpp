@@ -16,6 +16,7 @@
 #include "tests/support/GameScreenFixture.h"
 #include "ui/CardTypeDialogController.h"
 #include "ui/FeedbackDialogController.h"
+#include "ui/GameOverClassicDialogController.h"
 #include "ui/MenuDialogController.h"
 #include "ui/PauseDialogController.h"
 
@@ -252,6 +253,72 @@ TEST_F(GameDialogsTest, TutorialPressedTwiceOrDuringTheMenusAnimationStartsOneTu
     Wait(2);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(GameModel::gameModeData()->mode(), GameMode::TUTORIAL);
+}
+
+// --- the game-over panel and the best colour under the board ------------------
+
+TEST_F(GameDialogsTest, TheGameOverPanelSaysNewBestOnlyWhenTheGameRaisedTheBest) {
+    TapButton("PlayButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    GameOverClassicDialogController& panel = *screen->hud.gameOver;
+    auto session = GameModel::gameSession();
+    engine::SceneObject* badge = panel.newBestBadge.get();
+    ASSERT_NE(badge, nullptr);
+    struct Case {
+        const char* name;
+        int storedBest;  // when the game begins
+        int reached;     // what the game raises its level to, in play
+        bool sameFrame;  // raised in the frame the game ends
+        bool newBest;
+    } cases[] = {
+        {"below the best", 12, 9, false, false},
+        {"equal to it", 12, 12, false, false},
+        {"past it", 12, 13, false, true},
+        {"past it in the very last move", 12, 14, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new game: the session cleared (its best kept), then the best as stored.
+        session->Clear();
+        session->allTimeHighestLevel = c.storedBest;
+        platform.StepFrame();
+        session->SetMaxBlockLevel(c.reached);
+        if (!c.sameFrame) platform.StepFrame();
+        panel.UpdateUI();
+        EXPECT_EQ(panel.newBest, c.newBest);
+        EXPECT_EQ(badge->activeSelf(), c.newBest);
+    }
+}
+
+TEST_F(GameDialogsTest, AtGameOverThePanelLeadsToTheMenuAndTheBestColourStepsAside) {
+    TapButton("PlayButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    platform.StepFrame();
+    engine::SceneObject* row = screen->scene.canvas->Find("BestRow");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->activeSelf()) << "shown while the game runs";
+    const int best = GameModel::GetPlayerData()->gameSession->allTimeHighestLevel;
+    auto* level = row->Find("Card/Level")->GetComponent<engine::Text>();
+    EXPECT_EQ(level->text, std::to_string(best));
+    // A new best shows at once, in its colour and by its name.
+    GameModel::gameSession()->SetMaxBlockLevel(best + 3);
+    platform.StepFrame();
+    EXPECT_EQ(level->text, std::to_string(best + 3));
+    EXPECT_EQ(row->Find("Card")->GetComponent<engine::Image>()->color, ColorsModel::GetColorByLevel(best + 3));
+    EXPECT_EQ(row->Find("Name")->GetComponent<engine::Text>()->text, ColorsModel::GetCardColorByLevel(best + 3)->FullName);
+
+    ASSERT_TRUE(PlayUntil([] { return State() == GameState::GAME_OVER; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return screen->hud.gameOverPanel->localScale.x == 1; }, 2));
+    EXPECT_FALSE(row->activeSelf()) << "the panel has the news";
+    EXPECT_TRUE(screen->hud.gameOver->newBest);
+
+    TapButton(buttons::GAME_OVER_MENU);
+    ASSERT_TRUE(RunUntil([&] { return Menu().status == DialogStatus::Visible && !Menu().IsAnimating(); }, 1));
+    TapButton("PlayButton");
+    ASSERT_TRUE(RunUntilState(GameState::PLAYING));
+    EXPECT_EQ(screen->hud.gameOverPanel->localScale.x, 0) << "a new game";
+    platform.StepFrame();
+    EXPECT_TRUE(row->activeSelf());
 }
 
 }  // namespace
