@@ -30,6 +30,18 @@ if(DYEWORKS_WASM_ENV STREQUAL "node")
   # A program like the native one: the real files (saved games, scripts), its
   # exit status, and nothing kept alive after main returns.
   add_link_options(-sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+  # The fetch back end tried under node, with a stand-in for the browser's
+  # XMLHttpRequest (tests/wasm/compare_dumps.sh runs it). The client is
+  # compiled in again under AddressSanitizer, which tells if a late reply
+  # touches memory already freed.
+  set(xhr ${CMAKE_SOURCE_DIR}/tests/wasm/node_xhr.js)
+  set(client ${CMAKE_SOURCE_DIR}/engine/Http.cpp ${CMAKE_SOURCE_DIR}/engine/HttpFetch.cpp)
+  add_executable(dyeworks_http_check ${CMAKE_SOURCE_DIR}/tests/wasm/programs/HttpFetchCheck.cpp ${client})
+  target_compile_options(dyeworks_http_check PRIVATE -fsanitize=address)
+  target_link_libraries(dyeworks_http_check PRIVATE dyeworks_engine)
+  target_link_options(dyeworks_http_check PRIVATE -fsanitize=address -sINITIAL_MEMORY=134217728
+    "SHELL:--pre-js ${xhr}")
+  set_target_properties(dyeworks_http_check PROPERTIES LINK_DEPENDS ${xhr})
 else()
   message(FATAL_ERROR "DYEWORKS_WASM_ENV: unknown environment '${DYEWORKS_WASM_ENV}'")
 endif()

@@ -6,7 +6,8 @@
 # and a third, slides each way and the pause dialog, and a classic game to
 # its end (its moves found by a simple player on the native build). Also
 # compared: the number texts of a fixed set of floats and doubles, which the
-# wasm build writes with its own code.
+# wasm build writes and reads with its own code. Last, the HTTP client's
+# fetch back end is tried against a loopback server.
 #
 #   tests/wasm/compare_dumps.sh [NATIVE_BUILD_DIR]
 #
@@ -123,6 +124,18 @@ if cmp -s "$work/native/numbers.txt" "$work/wasm/numbers.txt"; then
 else
   report "number texts" "$(diff "$work/native/numbers.txt" "$work/wasm/numbers.txt" | head -5 | tr '\n' ' ')"
 fi
+
+# The fetch back end under node, against a loopback server, with a
+# stand-in XMLHttpRequest (node has none) and AddressSanitizer.
+coproc server { python3 tests/wasm/http_check_server.py; }
+read -r port <&"${server[0]}"
+if node --no-experimental-fetch "$wasm_dir/dyeworks_http_check.js" "$port" >"$work/http.out" 2>&1; then
+  report "the HTTP client's fetch back end ($(grep -c '^ok' "$work/http.out") checks)" ""
+else
+  report "the HTTP client's fetch back end" "$(grep -v '^ok' "$work/http.out" | head -20 | tr '\n' ' ')"
+fi
+exec {server[1]}>&-
+wait "$server_PID" 2>/dev/null || true
 
 echo "wasm: $passed passed, $failed failed"
 [[ $failed == 0 ]]
