@@ -2,9 +2,10 @@
 # it). It leaves out what has no place there: the SDL window, libcurl (the
 # HTTP client goes through fetch), the server and the GoogleTest suite, which
 # run natively. DYEWORKS_WASM_ENV picks where the program runs: "node" for
-# the headless game as a command-line program reading the real file system.
+# the headless game as a command-line program reading the real file system,
+# "browser" for the page's platform (platform/web, in progress).
 
-set(DYEWORKS_WASM_ENV node CACHE STRING "Where the wasm program runs: node")
+set(DYEWORKS_WASM_ENV node CACHE STRING "Where the wasm program runs: node, or browser")
 set(DYEWORKS_WINDOW OFF)
 set(DYEWORKS_SERVER OFF)
 set(DYEWORKS_BUILD_TESTS OFF)
@@ -42,6 +43,13 @@ if(DYEWORKS_WASM_ENV STREQUAL "node")
   target_link_options(dyeworks_http_check PRIVATE -fsanitize=address -sINITIAL_MEMORY=134217728
     "SHELL:--pre-js ${xhr}")
   set_target_properties(dyeworks_http_check PROPERTIES LINK_DEPENDS ${xhr})
+elseif(DYEWORKS_WASM_ENV STREQUAL "browser")
+  # The page's platform, in progress: it builds, but has no page, no drawing
+  # and no sound yet, and has not run in a browser.
+  add_link_options(-sENVIRONMENT=web -lidbfs.js "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']")
+  file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
+  add_library(dyeworks_web STATIC ${WEB_SOURCES})
+  target_link_libraries(dyeworks_web PUBLIC dyeworks_engine)
 else()
   message(FATAL_ERROR "DYEWORKS_WASM_ENV: unknown environment '${DYEWORKS_WASM_ENV}'")
 endif()

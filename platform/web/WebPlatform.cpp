@@ -1,0 +1,202 @@
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Audio.h"
+#include "engine/Keyboard.h"
+#include "engine/PlatformInfo.h"
+#include "engine/Pointer.h"
+#include "engine/PointerPolling.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+
+namespace platform {
+namespace {
+
+using engine::Key;
+using engine::PointerAction;
+using engine::World;
+
+// A tab in the background gets no frames; coming back, one long step would
+// play every timer at once, so a frame counts for a tenth of a second at most.
+constexpr double MAX_FRAME_SECONDS = 0.1;
+
+WebPlatform* Self(void* user) { return static_cast<WebPlatform*>(user); }
+
+engine::Vector2 ToScreen(const WebPlatform& p, double cssX, double cssY) {
+    return {static_cast<float>(cssX) * p.scaleX(), static_cast<float>(cssY) * p.scaleY()};
+}
+
+// Every pointer input goes both to the router and to the polled state.
+void QueuePointer(PointerAction action, int id, engine::Vector2 at) {
+    World::Get().pointers().Queue({action, id, at});
+    engine::PointerPolling::QueuePointer({action, id, at});
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    WebPlatform& p = *Self(user);
+    engine::Vector2 at = ToScreen(p, e->targetX, e->targetY);
+    if (e->button == 2 && (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP)) {
+        engine::PointerPolling::QueueMouseButton(engine::MouseButton::Right, type == EMSCRIPTEN_EVENT_MOUSEDOWN, at);
+        return EM_TRUE;
+    }
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (e->button != 0) return EM_FALSE;
+            p.mouseDown = true;
+            QueuePointer(PointerAction::Press, -1, at);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            // Only a pressed mouse moves anything; hovering feeds the polled state.
+            if (p.mouseDown)
+                QueuePointer(PointerAction::Move, -1, at);
+            else
+                engine::PointerPolling::QueueMouseMove(at);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (e->button != 0 || !p.mouseDown) return EM_FALSE;
+            p.mouseDown = false;
+            QueuePointer(PointerAction::Release, -1, at);
+            return EM_TRUE;
+        default: return EM_FALSE;
+    }
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
+    WebPlatform& p = *Self(user);
+    // A notch is about 100 pixels in pixel mode, one line in line mode; the
+    // browser's y grows downwards, ours away from the player.
+    double unit = e->deltaMode == DOM_DELTA_PIXEL ? 100 : e->deltaMode == DOM_DELTA_LINE ? 3 : 1;
+    World::Get().pointers().QueueScroll(ToScreen(p, e->mouse.targetX, e->mouse.targetY),
+                                        {static_cast<float>(e->deltaX / unit), static_cast<float>(-e->deltaY / unit)});
+    return EM_TRUE;
+}
+
+// Fingers keep the browser's identifier as their pointer id: it is stable
+// while the finger is down, and never -1, the mouse's.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    WebPlatform& p = *Self(user);
+    PointerAction action = type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Press
+                           : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerAction::Move
+                                                                : PointerAction::Release;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        QueuePointer(action, static_cast<int>(t.identifier & 0x7fffffff), ToScreen(p, t.targetX, t.targetY));
+    }
+    return EM_TRUE;  // no emulated mouse events, no page scroll or zoom over the canvas
+}
+
+Key ToKey(const char* code) {
+    struct Named {
+        const char* code;
+        Key key;
+    };
+    static const Named named[] = {
+        {"Escape", Key::Escape}, {"Enter", Key::Enter}, {"NumpadEnter", Key::Enter}, {"Space", Key::Space},
+        {"Backspace", Key::Backspace}, {"Tab", Key::Tab}, {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
+        {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down}, {"ShiftLeft", Key::Shift}, {"ShiftRight", Key::Shift},
+    };
+    for (const Named& n : named)
+        if (std::strcmp(code, n.code) == 0) return n.key;
+    // "KeyA".."KeyZ" and "Digit0".."Digit9": the key's place, whatever the layout prints on it.
+    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && !code[4])
+        return static_cast<Key>(static_cast<int>(Key::A) + (code[3] - 'A'));
+    if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && !code[6])
+        return static_cast<Key>(static_cast<int>(Key::Digit0) + (code[5] - '0'));
+    return Key::Unknown;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    Key key = ToKey(e->code);
+    bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (key != Key::Unknown && !(down && e->repeat)) engine::Keyboard::QueueKey(key, down);
+    // Printable text for a text field: one character, no shortcut held.
+    if (down && !e->ctrlKey && !e->metaKey && !e->altKey && std::strlen(e->key) > 0 && std::strlen(e->key) <= 4 &&
+        static_cast<unsigned char>(e->key[0]) >= 0x20 && std::strcmp(e->key, "Dead") != 0)
+        engine::Keyboard::QueueText(e->key);
+    // Tab and the arrows would move the page's focus or scroll it.
+    return key == Key::Tab || key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down ||
+           key == Key::Space;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
+    Self(user)->UpdateScreenSize();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(std::string canvas) : canvas_(std::move(canvas)) {
+    engine::PlatformInfo::SetPlatformName("WebGLPlayer");
+}
+
+WebPlatform::~WebPlatform() { Stop(); }
+
+void WebPlatform::UpdateScreenSize() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
+    double ratio = emscripten_get_device_pixel_ratio();
+    int w = std::max(1, static_cast<int>(cssW * ratio)), h = std::max(1, static_cast<int>(cssH * ratio));
+    emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+    scaleX_ = cssW > 0 ? static_cast<float>(w / cssW) : 1;
+    scaleY_ = cssH > 0 ? static_cast<float>(h / cssH) : 1;
+    engine::Screen::SetSize(w, h);
+}
+
+void WebPlatform::Run(std::function<void()> onFrame) {
+    onFrame_ = std::move(onFrame);
+    const char* c = canvas_.c_str();
+    emscripten_set_mousedown_callback(c, this, EM_TRUE, OnMouse);
+    // Moves and releases outside the canvas still end a drag begun on it.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+    emscripten_set_wheel_callback(c, this, EM_TRUE, OnWheel);
+    emscripten_set_touchstart_callback(c, this, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(c, this, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(c, this, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(c, this, EM_TRUE, OnTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnResize);
+    UpdateScreenSize();
+    lastFrameMs_ = emscripten_get_now();
+    running_ = true;
+    // 0 frames a second: the browser's animation frames, paused in a hidden tab.
+    emscripten_set_main_loop_arg(Frame, this, 0, EM_FALSE);
+}
+
+void WebPlatform::Stop() {
+    if (!running_) return;
+    running_ = false;
+    emscripten_cancel_main_loop();
+    const char* c = canvas_.c_str();
+    emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_wheel_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+}
+
+void WebPlatform::Frame(void* self) {
+    WebPlatform& p = *Self(self);
+    double now = emscripten_get_now();
+    double dt = std::clamp((now - p.lastFrameMs_) / 1000.0, 0.0, MAX_FRAME_SECONDS);
+    p.lastFrameMs_ = now;
+    World::Get().Tick(dt);
+    // No audio device yet: clip time still follows the frames.
+    engine::AudioMixer::Get().AdvanceWithoutDevice(dt);
+    if (p.onFrame_) p.onFrame_();
+}
+
+}  // namespace platform
