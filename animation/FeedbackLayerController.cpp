@@ -21,6 +21,8 @@ constexpr float BADGE_WIDTH = 0.62f;
 constexpr float BADGE_HEIGHT = 0.3f;
 constexpr float BADGE_POP = 0.2f;
 constexpr float BADGE_FADE_FROM = 0.55f;
+// It starts at the card's upper edge, clear of the card's own number.
+constexpr float BADGE_START = 0.32f;
 
 engine::Color WithAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, a}; }
 
@@ -59,21 +61,23 @@ void FeedbackLayerController::PlayMerge(engine::Vector2 centre, engine::Vector2 
         engine::SceneObject* d = engine::SceneObject::Create("Dot", burst);
         d->anchorMin = d->anchorMax = d->pivot = {0.5f, 0.5f};
         d->sizeDelta = {dot, dot};
-        Picture(d, "circle", WithAlpha(colour, 1));
+        // Every other dot in the ink, so the burst shows over its own card and over the background alike.
+        Picture(d, "circle", WithAlpha(i % 2 ? ink : colour, 1));
     }
     StartRoutine(Burst(burst, card * BURST_REACH));
 
     if (gain < 1) return;
-    engine::SceneObject* badge = NodeAt("MergeGain", centre);
+    engine::SceneObject* badge = NodeAt("MergeGain", {centre.x, centre.y + BADGE_START * cardSize.y});
     badge->sizeDelta = {BADGE_WIDTH * card.x, BADGE_HEIGHT * card.y};
-    Picture(badge, "rounded", WithAlpha(colour, 1));
+    // The card's look turned inside out: it stands out from the card it leaves.
+    Picture(badge, "rounded", WithAlpha(ink, 1));
     engine::SceneObject* label = engine::SceneObject::Create("Gain", badge);
     label->StretchToParent();
     auto* text = label->AddComponent<engine::Text>();
     text->text = GainText(gain);
     text->bold = true;
     text->fontSize = static_cast<int>(std::lround(BADGE_HEIGHT * card.y * 0.62f));
-    text->color = WithAlpha(ink, 1);
+    text->color = WithAlpha(colour, 1);
     StartRoutine(FloatUp(badge, GAIN_RISE * card.y));
 }
 

@@ -28,8 +28,9 @@ public:
     static FeedbackLayerController* GetInstance() { return instance; }
 
     // A merge at `centre` (world units) of a card `cardSize` big (world
-    // units) now in `colour`, which added `gain` levels; the "+N" is drawn
-    // in `ink` on a tab of the card's colour. No "+N" for a gain below 1.
+    // units) now in `colour`, which added `gain` levels; `ink` is what the
+    // card's number is drawn in. The "+N" is drawn in the card's colour on a
+    // tab of the ink, and half the dots are ink. No "+N" for a gain below 1.
     void PlayMerge(engine::Vector2 centre, engine::Vector2 cardSize, engine::Color colour, engine::Color ink, int gain);
     // Effects still on screen.
     int running() const { return running_; }

@@ -140,12 +140,14 @@ void BuildBestRow(GameScene& scene) {
     row->SetActive(false);
 }
 
-// Over the board, under the panels: the merges' bursts and the tutorial's
-// pointers, and the tutorial's "level N of 8" between the top row and the board.
+// Over the board, under the panels: the merges' bursts; under the cards the
+// tutorial's halo, and its "level N of 8" between the top row and the board.
 void BuildBoardOverlays(GameScene& scene) {
     SceneObject* layer = Cover("Feedback", scene.canvas);
     layer->AddComponent<FeedbackLayerController>();
     TutorialHintController* hint = TutorialHintController::Create(scene.canvas);
+    // Under the cards, over their backing: the halo shows round the card it points at.
+    hint->gameObject()->SetSiblingIndex(scene.holder->GetSiblingIndex());
     const float y = scene.holder->anchoredPosition.y + GridSize(*scene.board).y / 2 + PROGRESS_RISE;
     engine::Text* progress = Label("TutorialProgress", scene.canvas, "", BODY_SIZE, {0, y}, {600, 76}, true);
     progress->SetEnabled(false);

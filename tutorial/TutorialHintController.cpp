@@ -10,7 +10,7 @@
 #include "flow/GameModel.h"
 #include "flow/GameModes.h"
 #include "tutorial/TutorialManager.h"
-#include "ui/FocusOutline.h"
+#include "ui/ThemeTintController.h"
 
 namespace game {
 
@@ -48,11 +48,12 @@ bool BoardOpen() {
 TutorialHintController* TutorialHintController::Create(SceneObject* parent) {
     SceneObject* root = SceneObject::Create("TutorialHint", parent);
     root->anchorMin = root->anchorMax = root->pivot = {0.5f, 0.5f};
-    // The keyboard's frame, in a breath of its own.
-    SceneObject* outline = MakeFocusOutline("Outline", root, OUTLINE_WIDTH);
-    outline->StretchToParent();
+    auto* halo = root->AddComponent<engine::Image>();
+    halo->sprite = "rounded";
+    halo->raycastTarget = false;  // the finger goes to the card over it
+    halo->SetEnabled(false);
     auto* hint = root->AddComponent<TutorialHintController>();
-    hint->outline = outline;
+    hint->halo = halo;
     return hint;
 }
 
@@ -81,26 +82,28 @@ CardElementController* TutorialHintController::PickTarget(int step) const {
     return first;
 }
 
-void TutorialHintController::ShowOutline(bool shown) {
-    if (outlineShown_ == shown) return;
-    outlineShown_ = shown;
-    if (auto* o = outline.get()) ShowFocusOutline(o, shown);
+void TutorialHintController::Show(bool shown) {
+    if (shown_ == shown) return;
+    shown_ = shown;
+    if (auto* image = halo.get()) image->SetEnabled(shown);
 }
 
-void TutorialHintController::Place(CardElementController* cell) {
+void TutorialHintController::Place(CardElementController* cell, int step) {
     SceneObject* self = gameObject();
     SceneObject* card = cell->gameObject();
     self->SetPosition(card->position());
     const float own = self->parent() ? self->parent()->lossyScale().x : 1.0f;
     const float theirs = card->lossyScale().x;
-    // A breath: the outline swells a little clear of the card and back, and glows with it.
+    // A breath: the halo swells out from under the card and back, and glows with it.
     const float phase = 0.5f + 0.5f * std::sin(2 * PI * engine::Time::time() / PULSE_PERIOD);
-    const float margin = 2 * OUTLINE_WIDTH + PULSE_GROWTH * phase;
-    self->sizeDelta = card->rectSize() * (own > 0 ? theirs / own : 1.0f) + Vector2{margin, margin};
-    const float alpha = MIN_ALPHA + (1 - MIN_ALPHA) * phase;
-    if (SceneObject* o = outline.get())
-        for (auto& bar : o->children())
-            if (auto* image = bar->GetComponent<engine::Image>()) image->color.a = alpha;
+    const float reach = 2 * (HALO_REACH + PULSE_GROWTH * phase);
+    self->sizeDelta = card->rectSize() * (own > 0 ? theirs / own : 1.0f) + Vector2{reach, reach};
+    // The empty cell glows in the colour the tap will give it; a card in its own.
+    auto next = PipeLineController::GetCopyOfCurrentCardData();
+    const int level = step == 1 && next ? next->level : cell->GetData()->level;
+    engine::Color colour = level > 0 ? CardElementController::LevelColor(level) : ThemeTintController::InkColor();
+    colour.a = MIN_ALPHA + (MAX_ALPHA - MIN_ALPHA) * phase;
+    if (auto* image = halo.get()) image->color = colour;
 }
 
 void TutorialHintController::Update() {
@@ -118,8 +121,8 @@ void TutorialHintController::Update() {
 
     CardElementController* cell = BoardOpen() ? PickTarget(step) : nullptr;
     target_ = cell;
-    ShowOutline(cell != nullptr);
-    if (cell) Place(cell);
+    Show(cell != nullptr);
+    if (cell) Place(cell, step);
 }
 
 }  // namespace game

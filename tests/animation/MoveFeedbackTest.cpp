@@ -11,6 +11,7 @@
 #include "animation/FeedbackLayerController.h"
 #include "board/GameBoardController.h"
 #include "cards/CardElementController.h"
+#include "cards/CardGraphicsSettings.h"
 #include "cards/CardTypeModel.h"
 #include "cards/PipeLineController.h"
 #include "core/InputHold.h"
@@ -79,10 +80,18 @@ TEST_F(MoveFeedbackTest, AMergeBurstsInItsColourAndCountsTheLevelsItAddedWithout
         SceneObject* burst = Effect("MergeBurst");
         ASSERT_NE(burst, nullptr);
         const engine::Color merged = CardElementController::LevelColor(4 + c.chain - 1);
+        auto opaque = [](engine::Color c) { return engine::Color{c.r, c.g, c.b, 1}; };
+        // Half the dots in the new colour, half in the ink its number wears.
+        const engine::Color ink = opaque(Cell(1, 1)->cardGraphics->textColor);
+        int inColour = 0, inInk = 0;
         for (auto& dot : burst->children()) {
-            const engine::Color d = dot->GetComponent<engine::Image>()->color;
-            EXPECT_EQ((engine::Color{d.r, d.g, d.b, 1}), merged);
+            const engine::Color d = opaque(dot->GetComponent<engine::Image>()->color);
+            inColour += d == merged;
+            inInk += d == ink;
         }
+        EXPECT_EQ(inColour, FeedbackLayerController::BURST_DOTS / 2);
+        EXPECT_EQ(inInk, FeedbackLayerController::BURST_DOTS / 2);
+        EXPECT_EQ(opaque(gain->GetComponentInChildren<engine::Text>()->color), merged);
         // The "+N" rises.
         const float start = gain->position().y;
         platform.StepFrames(5);

@@ -31,11 +31,7 @@ protected:
     bool InPlayAt(int step) {
         return RunUntil([&] { return Tutorial().currentStep == step && State() == GameState::PLAYING; }, 5);
     }
-    bool OutlineShown() const {
-        for (auto& bar : hint->outline->children())
-            if (!bar->activeSelf()) return false;
-        return true;
-    }
+    bool HaloShown() const { return hint->IsShown() && hint->halo->enabled(); }
     const engine::Text& Progress() const { return *hint->progressText; }
 
     TutorialHintController* hint = nullptr;
@@ -44,7 +40,7 @@ protected:
 TEST_F(TutorialHintTest, EachStepPointsAtWhatItAsksFor) {
     // While the instruction comes in the game is paused, and the hint waits with it.
     ASSERT_TRUE(RunUntil([&] { return TutorialManager::GetInstance() && Tutorial().currentStep == 1; }, 5));
-    EXPECT_FALSE(OutlineShown());
+    EXPECT_FALSE(HaloShown());
 
     ASSERT_TRUE(InPlayAt(1));
     platform.StepFrame();
@@ -55,17 +51,21 @@ TEST_F(TutorialHintTest, EachStepPointsAtWhatItAsksFor) {
     bool linksWithTheFirst = false;
     for (auto& n : screen->scene.board->GetNeighbours(target->GetData()->position())) linksWithTheFirst |= n->level == 1;
     EXPECT_TRUE(linksWithTheFirst);
-    EXPECT_TRUE(OutlineShown());
+    EXPECT_TRUE(HaloShown());
     EXPECT_NEAR(hint->gameObject()->position().x, target->gameObject()->position().x, 0.5f);
     EXPECT_NEAR(hint->gameObject()->position().y, target->gameObject()->position().y, 0.5f);
     EXPECT_FALSE(Progress().enabled());
 
-    // A tap on the pointed cell reaches the cell, not the outline.
+    // In the colour the tap will give the cell.
+    const engine::Color glow = hint->halo->color;
+    const engine::Color next = CardElementController::LevelColor(PipeLineController::GetCopyOfCurrentCardData()->level);
+    EXPECT_EQ((engine::Color{glow.r, glow.g, glow.b, 1}), (engine::Color{next.r, next.g, next.b, 1}));
+    // A tap on the pointed cell reaches the cell, not the halo.
     const int placed = GameModel::gameSession()->cardsPlaced;
     platform.Tap(target->gameObject()->position().xy());
     EXPECT_EQ(GameModel::gameSession()->cardsPlaced, placed + 1);
 
-    // The outline breathes in place.
+    // The halo breathes in place.
     ASSERT_TRUE(InPlayAt(2));
     platform.StepFrame();
     ASSERT_NE(hint->Target(), nullptr);
