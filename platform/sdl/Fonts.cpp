@@ -11,8 +11,10 @@
 namespace platform::sdl {
 namespace {
 
-// The file fontconfig picks for a pattern, if it is a font TTF can open.
-std::string Match(const char* pattern) {
+// The file fontconfig picks for a pattern, if its family is `family`:
+// fontconfig always answers with something, and a stand-in for a missing
+// display font would be drawn as if it were one.
+std::string Match(const char* pattern, std::string_view family) {
     std::string path;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!pat) return path;
@@ -21,7 +23,10 @@ std::string Match(const char* pattern) {
     FcResult result;
     if (FcPattern* found = FcFontMatch(nullptr, pat, &result)) {
         FcChar8* file = nullptr;
-        if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file)
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file &&
+            FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch && name &&
+            std::string_view(reinterpret_cast<const char*>(name)).starts_with(family))
             path = reinterpret_cast<const char*>(file);
         FcPatternDestroy(found);
     }
@@ -35,6 +40,28 @@ bool Opens(const std::string& path) {
     if (!f) return false;
     TTF_CloseFont(f);
     return true;
+}
+
+// The next code point of UTF-8 text; a broken byte reads as itself, which
+// no font has, so such text goes to the fallback.
+char32_t NextCodePoint(std::string_view text, std::size_t& at) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(at);
+    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || at + extra >= text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    at += extra + 1;
+    return c;
 }
 
 }  // namespace
@@ -67,37 +94,60 @@ bool FontLibrary::Load() {
         if (const char* env = std::getenv("DYEWORKS_FONT")) wanted = env;
     if (!wanted.empty()) {
         if (Opens(wanted)) {
-            regularPath_ = boldPath_ = wanted;
+            fallback_ = {wanted, wanted};
             return true;
         }
         engine::Log::Warning("The font '" + wanted + "' can't be opened; looking for a system font");
     }
     if (fontconfigInit_ || (fontconfigInit_ = FcInit())) {
-        regularPath_ = Match("DejaVu Sans:style=Book");
-        boldPath_ = Match("DejaVu Sans:style=Bold");
+        // Medium rather than Regular: Quicksand's regular strokes are thin for small captions.
+        display_ = {Match("Quicksand Medium", "Quicksand"), Match("Quicksand:style=Bold", "Quicksand")};
+        fallback_ = {Match("DejaVu Sans:style=Book", "DejaVu Sans"), Match("DejaVu Sans:style=Bold", "DejaVu Sans")};
     }
-    if (!Opens(regularPath_)) {
+    if (!Opens(display_.regular)) {
+        engine::Log::Info(std::string("The display font is missing (Debian package ") + DISPLAY_FONT_PACKAGE +
+                          "); texts use the fallback font");
+        display_ = {};
+    } else if (!Opens(display_.bold)) {
+        display_.bold = display_.regular;
+    }
+    if (!Opens(fallback_.regular)) fallback_ = display_;
+    if (fallback_.regular.empty()) {
         engine::Log::Error(std::string("No usable font found: install the Debian package ") + FONT_PACKAGE +
                            " (or set DYEWORKS_FONT to a .ttf file)");
-        regularPath_.clear();
         return false;
     }
-    if (!Opens(boldPath_)) boldPath_ = regularPath_;
+    if (!Opens(fallback_.bold)) fallback_.bold = fallback_.regular;
     return true;
+}
+
+TTF_Font* FontLibrary::Open(const Face& face, bool fallback, int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    auto key = std::make_tuple(fallback, pixelSize, bold);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    const std::string& path = bold ? face.bold : face.regular;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    // Without a bold face of its own, embolden the regular one.
+    if (font && bold && face.bold == face.regular) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    fonts_[key] = font;
+    return font;
 }
 
 TTF_Font* FontLibrary::Font(int pixelSize, bool bold) {
     if (!Available()) return nullptr;
-    pixelSize = std::clamp(pixelSize, 4, 512);
-    auto key = std::make_pair(pixelSize, bold);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    const std::string& path = bold ? boldPath_ : regularPath_;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-    // Without a bold face of its own, embolden the regular one.
-    if (font && bold && boldPath_ == regularPath_) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    fonts_[key] = font;
-    return font;
+    if (display_.regular.empty()) return Open(fallback_, true, pixelSize, bold);
+    return Open(display_, false, pixelSize, bold);
+}
+
+TTF_Font* FontLibrary::Font(int pixelSize, bool bold, std::string_view text) {
+    TTF_Font* display = Font(pixelSize, bold);
+    if (!display || display_.regular.empty()) return display;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = NextCodePoint(text, at);
+        if (c != '\n' && !TTF_GlyphIsProvided32(display, c)) return Open(fallback_, true, pixelSize, bold);
+    }
+    return display;
 }
 
 FontLibrary::~FontLibrary() {
@@ -111,8 +161,7 @@ void FontLibrary::Shutdown() {
         if (font) TTF_CloseFont(font);
     fonts_.clear();
     loaded_ = available_ = false;
-    regularPath_.clear();
-    boldPath_.clear();
+    display_ = fallback_ = {};
 }
 
 }  // namespace platform::sdl
