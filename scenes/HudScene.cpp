@@ -30,12 +30,12 @@ using namespace uikit;
 
 namespace {
 
-constexpr float GAME_OVER_TITLE_Y = 420;
+constexpr float GAME_OVER_TITLE_Y = 385;
 constexpr float GAME_OVER_RESULT_Y = -300;
 constexpr float PLAY_AGAIN_Y = -540;
 constexpr float LEADERBOARD_POSTING_Y = -810;
 // Light enough that the final board reads through it, strong enough for the plates.
-constexpr float GAME_OVER_VEIL_ALPHA = 0.55f;
+constexpr float GAME_OVER_VEIL_ALPHA = 0.45f;
 
 // The pause button's half width and the air kept between it, the pipeline's
 // cards and the colour name.
@@ -179,13 +179,16 @@ void BuildGameOverPanel(SceneObject* canvas, HudParts& hud) {
     panel->SetActive(false);
     AddImage(panel, "", engine::Color::White());
     FollowTheme(panel, false, GAME_OVER_VEIL_ALPHA);
-    SceneObject* titlePlate = Plate("TitlePlate", panel, {0, GAME_OVER_TITLE_Y}, {640, 200});
-    Label("Title", titlePlate, "Game over", 80, {0, 30}, {640, 110}, true);
-    engine::Text* newBest = Label("NewBest", titlePlate, "New best!", BODY_SIZE, {0, -55}, {640, 64}, true, false);
-    // The game's top colour marks the news.
-    auto* newBestColour = newBest->gameObject()->AddComponent<TopColorTransitionController>();
+    SceneObject* titlePlate = Plate("TitlePlate", panel, {0, GAME_OVER_TITLE_Y}, {640, 190});
+    Label("Title", titlePlate, "Game over", 80, {0, 28}, {640, 110}, true);
+    // The news on a tab of the game's top colour, lettered like a card of it.
+    SceneObject* newBest = Node("NewBest", titlePlate, {0, -52}, {300, 64});
+    AddImage(newBest, "rounded", engine::Color::White());
+    auto* newBestColour = newBest->AddComponent<TopColorTransitionController>();
     newBestColour->defaultColor = ColorsModel::GetColorByLevel(1);
-    newBest->gameObject()->SetActive(false);
+    engine::Text* newBestText = Label("Caption", newBest, "New best!", SMALL_SIZE, {0, 0}, {300, 64}, true, false);
+    FollowTheme(newBestText->gameObject(), false);
+    newBest->SetActive(false);
 
     SceneObject* resultPlate = Plate("ResultPlate", panel, {0, GAME_OVER_RESULT_Y}, {760, 210});
     engine::Text* name = Label("ColorName", resultPlate, "", HEADING_SIZE, {0, 40}, {740, 90}, true);
@@ -198,7 +201,7 @@ void BuildGameOverPanel(SceneObject* canvas, HudParts& hud) {
     controller->colorNameText = name;
     controller->blockLevel = level;
     controller->leaderboardContent = panel;
-    controller->newBestBadge = newBest->gameObject();
+    controller->newBestBadge = newBest;
     BuildLeaderboardPosting(panel, LEADERBOARD_POSTING_Y, controller);
     // On a plate of its own: a soft button alone would let the board show through its caption.
     SceneObject* menuPlate = Plate("MenuPlate", panel, {290, PLAY_AGAIN_Y}, {280, 150});
