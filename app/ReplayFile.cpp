@@ -1,6 +1,7 @@
 #include "app/ReplayFile.h"
 
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +28,16 @@ const std::pair<Kind, const char*> INPUT_NAMES[] = {
     {Kind::Scroll, "scroll"},         {Kind::RightPress, "right-press"},
     {Kind::RightRelease, "right-release"}, {Kind::Hover, "hover"}, {Kind::KeyDown, "key"},
     {Kind::Text, "text"},             {Kind::Screen, "screen"},
+    {Kind::PadConnect, "pad-connect"}, {Kind::PadDisconnect, "pad-disconnect"}, {Kind::PadDown, "pad"},
+    {Kind::PadMove, "pad-axis"},
 };
+
+// In the order of engine::PadButton and engine::PadAxis.
+const char* const PAD_BUTTONS[] = {"A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick",
+                                   "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+const char* const PAD_AXES[] = {"LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"};
+static_assert(std::size(PAD_BUTTONS) == static_cast<std::size_t>(engine::PadButton::Count));
+static_assert(std::size(PAD_AXES) == static_cast<std::size_t>(engine::PadAxis::Count));
 
 constexpr int MAX_STEP_FRAMES = 100'000'000;
 constexpr long long MAX_FRAMES = 2'000'000'000;
@@ -139,6 +149,12 @@ std::string FromHex(const std::string& text) {
     return out;
 }
 
+template <typename E, std::size_t N> E Named(const char* const (&names)[N], const std::string& name, const char* what) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name == names[i]) return static_cast<E>(i);
+    throw LineError(std::string("no pad ") + what + " named '" + name + "'");
+}
+
 void NeedWords(const std::vector<std::string>& words, std::size_t n, const char* usage) {
     if (words.size() != n + 1) throw LineError(std::string("expected: ") + usage);
 }
@@ -184,6 +200,26 @@ ReplayInput ParseInput(const std::vector<std::string>& w) {
             NeedWords(w, 2, "screen WIDTH HEIGHT");
             in.width = Whole<int>(w[1], 1, 16384, "WIDTH");
             in.height = Whole<int>(w[2], 1, 16384, "HEIGHT");
+            break;
+        case Kind::PadConnect:
+        case Kind::PadDisconnect:
+            NeedWords(w, 1, "pad-connect|pad-disconnect ID");
+            in.pad = Whole<int>(w[1], -1, 1'000'000, "ID");
+            break;
+        case Kind::PadDown:
+        case Kind::PadUp:
+            NeedWords(w, 3, "pad ID BUTTON down|up");
+            in.pad = Whole<int>(w[1], -1, 1'000'000, "ID");
+            in.button = Named<engine::PadButton>(PAD_BUTTONS, w[2], "button");
+            if (w[3] != "down" && w[3] != "up") throw LineError("pad ID BUTTON must be followed by down or up");
+            in.kind = w[3] == "down" ? Kind::PadDown : Kind::PadUp;
+            break;
+        case Kind::PadMove:
+            NeedWords(w, 3, "pad-axis ID AXIS VALUE");
+            in.pad = Whole<int>(w[1], -1, 1'000'000, "ID");
+            in.axis = Named<engine::PadAxis>(PAD_AXES, w[2], "axis");
+            in.value = Coordinate(w[3], "VALUE");
+            if (in.value < -1 || in.value > 1) throw LineError("VALUE must be from -1 to 1");
             break;
     }
     return in;
@@ -345,6 +381,15 @@ std::string ReplayInputLine(const ReplayInput& in) {
         case Kind::KeyUp: return "key " + KeyName(in.key) + " up\n";
         case Kind::Text: return "text " + Hex(in.text) + "\n";
         case Kind::Screen: return "screen " + std::to_string(in.width) + " " + std::to_string(in.height) + "\n";
+        case Kind::PadConnect:
+        case Kind::PadDisconnect: return std::string(name) + " " + std::to_string(in.pad) + "\n";
+        case Kind::PadDown:
+        case Kind::PadUp:
+            return "pad " + std::to_string(in.pad) + " " + PAD_BUTTONS[static_cast<int>(in.button)] +
+                   (in.kind == Kind::PadDown ? " down\n" : " up\n");
+        case Kind::PadMove:
+            return "pad-axis " + std::to_string(in.pad) + " " + PAD_AXES[static_cast<int>(in.axis)] + " " +
+                   Shortest(in.value) + "\n";
     }
     return "";
 }

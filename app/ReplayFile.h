@@ -16,6 +16,8 @@
 //   scroll X Y DX DY                    lower left, ID -1 the mouse)
 //   right-press X Y, right-release, hover X Y   the polled mouse only
 //   key NAME down|up, text HEX        the keyboard
+//   pad-connect ID, pad-disconnect ID pads plugged in and out
+//   pad ID BUTTON down|up, pad-axis ID AXIS VALUE   their buttons and sticks
 //   step N                            N frames of 1/60 s
 //   frame DT                          one frame of DT seconds (a window's)
 //   final {...}                       the state at the end, as `dump` gives it
@@ -31,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Gamepad.h"
 #include "engine/Keyboard.h"
 #include "engine/Math.h"
 
@@ -46,7 +49,10 @@ constexpr std::size_t MAX_REPLAY_BYTES = 32u << 20;
 constexpr std::size_t MAX_REPLAY_START_FILE_BYTES = 4u << 20;
 
 struct ReplayInput {
-    enum class Kind { Press, Move, Release, Scroll, RightPress, RightRelease, Hover, KeyDown, KeyUp, Text, Screen };
+    enum class Kind {
+        Press, Move, Release, Scroll, RightPress, RightRelease, Hover, KeyDown, KeyUp, Text, Screen,
+        PadConnect, PadDisconnect, PadDown, PadUp, PadMove,
+    };
     Kind kind = Kind::Press;
     int pointerId = -1;
     engine::Vector2 position;
@@ -54,6 +60,10 @@ struct ReplayInput {
     engine::Key key = engine::Key::Unknown;
     std::string text;
     int width = 0, height = 0;  // Screen
+    int pad = 0;
+    engine::PadButton button = engine::PadButton::A;
+    engine::PadAxis axis = engine::PadAxis::LeftX;
+    float value = 0;  // PadMove
 };
 
 // `frames` frames of `dt` seconds; the inputs come with the first of them.

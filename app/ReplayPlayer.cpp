@@ -96,6 +96,11 @@ double ReplayPlayer::FeedFrame() {
                     screenWidth_ = in.width;
                     screenHeight_ = in.height;
                     break;
+                case Kind::PadConnect: engine::Gamepad::QueueConnect(in.pad); break;
+                case Kind::PadDisconnect: engine::Gamepad::QueueDisconnect(in.pad); break;
+                case Kind::PadDown:
+                case Kind::PadUp: engine::Gamepad::QueueButton(in.pad, in.button, in.kind == Kind::PadDown); break;
+                case Kind::PadMove: engine::Gamepad::QueueAxis(in.pad, in.axis, in.value); break;
             }
         }
         feeding_ = false;

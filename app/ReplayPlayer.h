@@ -57,6 +57,9 @@ public:
     bool PolledMove(engine::Vector2) override { return feeding_; }
     bool Key(engine::Key, bool) override { return feeding_; }
     bool Text(const std::string&) override { return feeding_; }
+    bool PadConnection(int, bool) override { return feeding_; }
+    bool PadButtonChange(int, engine::PadButton, bool) override { return feeding_; }
+    bool PadAxisChange(int, engine::PadAxis, float) override { return feeding_; }
     bool HasInputToCome() const override { return !finished(); }
     // Feeds the next frame and gives its length; once the replay is over,
     // frames of no length, so the screen holds its last state.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -256,6 +257,37 @@ bool ReplayRecorder::Text(const std::string& text) {
     ReplayInput r;
     r.kind = Kind::Text;
     r.text = text.substr(0, 1024);
+    Add(r);
+    return true;
+}
+
+bool ReplayRecorder::PadConnection(int pad, bool connected) {
+    ReplayInput r;
+    r.kind = connected ? Kind::PadConnect : Kind::PadDisconnect;
+    r.pad = pad;
+    Add(r);
+    return true;
+}
+
+// A button or axis the pad model does not know, it drops; so is it left out here.
+bool ReplayRecorder::PadButtonChange(int pad, engine::PadButton button, bool down) {
+    if (button < engine::PadButton::A || button >= engine::PadButton::Count) return true;
+    ReplayInput r;
+    r.kind = down ? Kind::PadDown : Kind::PadUp;
+    r.pad = pad;
+    r.button = button;
+    Add(r);
+    return true;
+}
+
+bool ReplayRecorder::PadAxisChange(int pad, engine::PadAxis axis, float value) {
+    if (axis < engine::PadAxis::LeftX || axis >= engine::PadAxis::Count) return true;
+    ReplayInput r;
+    r.kind = Kind::PadMove;
+    r.pad = pad;
+    r.axis = axis;
+    // As the pad model keeps it, so the file holds a value it can read back.
+    r.value = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0;
     Add(r);
     return true;
 }

@@ -57,6 +57,9 @@ public:
     bool PolledMove(engine::Vector2 position) override;
     bool Key(engine::Key key, bool down) override;
     bool Text(const std::string& text) override;
+    bool PadConnection(int pad, bool connected) override;
+    bool PadButtonChange(int pad, engine::PadButton button, bool down) override;
+    bool PadAxisChange(int pad, engine::PadAxis axis, float value) override;
     void FrameBegun() override;
     double FrameDelta(double measured) override;
 

@@ -7,6 +7,7 @@
 // With no tap set every hook lets the input through untouched.
 #include <string>
 
+#include "engine/Gamepad.h"
 #include "engine/Keyboard.h"
 #include "engine/Math.h"
 #include "engine/Pointer.h"
@@ -27,6 +28,10 @@ public:
     virtual bool PolledMove(Vector2 /*position*/) { return true; }
     virtual bool Key(engine::Key, bool /*down*/) { return true; }
     virtual bool Text(const std::string&) { return true; }
+    // Pads as the platform queues them (engine::Gamepad's Queue calls).
+    virtual bool PadConnection(int /*pad*/, bool /*connected*/) { return true; }
+    virtual bool PadButtonChange(int /*pad*/, PadButton, bool /*down*/) { return true; }
+    virtual bool PadAxisChange(int /*pad*/, PadAxis, float /*value*/) { return true; }
     // A frame's input is being delivered: the clock has moved on to it.
     virtual void FrameBegun() {}
     // Input still to be fed in frames to come (a replay's).

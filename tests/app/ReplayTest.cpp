@@ -15,6 +15,7 @@
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "engine/DataFolder.h"
+#include "engine/Gamepad.h"
 #include "engine/InputRecording.h"
 #include "engine/Json.h"
 #include "engine/Keyboard.h"
@@ -302,6 +303,34 @@ TEST_F(ReplayTest, AWindowsFrameLengthsAndInputComeBackExactly) {
     EXPECT_EQ(player.FrameDelta(0.5), 1.0 / 3);
     EXPECT_TRUE(player.finished());
     EXPECT_EQ(player.FrameDelta(0.5), 0) << "the end holds still";
+}
+
+// The pad model's queue hands its changes to the tap as the keyboard does;
+// here the recorder is handed them straight, and playback must put them
+// back into the pad model in their frames.
+TEST_F(ReplayTest, APadsChangesPlayBackIntoThePadModel) {
+    app::ReplayRecorder recorder;
+    ASSERT_TRUE(recorder.Start(dataDir, app::ReplayRecorder::CaptureStart(dataDir, 2, "")));
+    recorder.PadConnection(3, true);
+    platform.StepFrame();
+    recorder.PadButtonChange(3, engine::PadButton::DPadLeft, true);
+    recorder.PadButtonChange(3, engine::PadButton::Count, true);  // not a button: the model drops it
+    recorder.PadAxisChange(3, engine::PadAxis::LeftY, -0.8125f);
+    platform.StepFrames(2);
+    const std::string path = recorder.path();
+    recorder.Finish("{}");
+    EXPECT_NE(ReadAll(path).find("\npad 3 DPadLeft down\npad-axis 3 LeftY -0.8125\nstep 2\n"), std::string::npos)
+        << ReadAll(path);
+
+    app::Replay replay;
+    ASSERT_EQ(app::ReadReplay(path, replay), "");
+    app::ReplayPlayer player(replay);
+    ASSERT_EQ(player.Prepare(), "");
+    player.PlayAll();
+    EXPECT_TRUE(engine::Gamepad::IsConnected(3));
+    EXPECT_TRUE(engine::Gamepad::GetButton(engine::PadButton::DPadLeft));
+    EXPECT_FALSE(engine::Gamepad::GetButtonDown(engine::PadButton::DPadLeft)) << "it went down a frame earlier";
+    EXPECT_EQ(engine::Gamepad::GetAxis(engine::PadAxis::LeftY), engine::Gamepad::ApplyDeadZone(-0.8125f));
 }
 
 }  // namespace
