@@ -4,6 +4,8 @@
 // the merges' bursts play on, the tutorial's hints, and the game-over panel
 // with its restart, its way to the menu and the row that posts the result
 // to the leaderboard.
+#include <algorithm>
+
 #include "animation/FeedbackLayerController.h"
 #include "board/GameBoardController.h"
 #include "cards/ColorThemeChangerController.h"
@@ -41,8 +43,8 @@ constexpr float GAME_OVER_VEIL_ALPHA = 0.45f;
 // cards and the colour name.
 constexpr float PAUSE_HALF_WIDTH = 80;
 constexpr float TOP_ROW_GAP = 22;
-// The best colour's row sits this far under the board, the tutorial's
-// progress this far over it.
+// The best colour's row sits at least this far under the board, the
+// tutorial's progress this far over it.
 constexpr float BEST_ROW_DROP = 110;
 constexpr float PROGRESS_RISE = 52;
 
@@ -118,7 +120,10 @@ TopColorTextController* BuildTopColorText(SceneObject* holders, const GameBoardC
 // "Best colour", a small card of it with its level, and its name, centred
 // under the board: the band there would be empty otherwise.
 void BuildBestRow(GameScene& scene) {
-    const float y = scene.holder->anchoredPosition.y - GridSize(*scene.board).y / 2 - BEST_ROW_DROP;
+    // Midway down the band, which a tall phone makes deeper, never closer to the board than this.
+    const float boardBottom = scene.holder->anchoredPosition.y - GridSize(*scene.board).y / 2;
+    const float screenBottom = -scene.canvas->rectSize().y / 2;
+    const float y = std::min(boardBottom - BEST_ROW_DROP, (boardBottom + screenBottom) / 2);
     SceneObject* row = Node("BestRow", scene.canvas, {0, y}, {1000, 100});
     engine::Text* caption = Label("Caption", row, "Best colour", SMALL_SIZE, {-270, 0}, {300, 90});
     caption->alignment = engine::TextAnchor::MiddleRight;

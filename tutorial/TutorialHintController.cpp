@@ -115,7 +115,8 @@ void TutorialHintController::Update() {
     if (engine::Text* progress = progressText.get()) {
         auto session = GameModel::gameSession();
         const bool shown = step == 6 && session;
-        if (shown) progress->text = ProgressText(std::min(session->level, GOAL_LEVEL));
+        // The player's own highest card: the game's level starts above a new board's cards.
+        if (shown) progress->text = ProgressText(std::clamp(session->GetHighestLevelCard()->level, 1, GOAL_LEVEL));
         if (progress->enabled() != shown) progress->SetEnabled(shown);
     }
 

@@ -27,7 +27,8 @@ public:
 
     // --- scene settings ---
     engine::Ref<engine::Image> halo;  // drawn under the board's and the pipeline's cards
-    engine::Ref<engine::Text> progressText;  // "level N of 8" during step 6
+    // "level N of 8" during step 6, N the highest card on the board.
+    engine::Ref<engine::Text> progressText;
 
     // Builds the halo (hidden) under `parent`; place it under the cards.
     static TutorialHintController* Create(engine::SceneObject* parent);

@@ -88,15 +88,18 @@ TEST_F(TutorialHintTest, StepSixCountsTheWayToLevelEight) {
     Tutorial().ChangeStep(6);
     ASSERT_TRUE(InPlayAt(6));
     auto session = GameModel::gameSession();
+    // The count follows the highest card on the board, not the game's level,
+    // which starts at 3 under a board of level-1 cards.
+    EXPECT_EQ(Progress().text, "level 1 of 8");
     struct Case {
-        int level;
+        int top;
         const char* shown;
-    } cases[] = {{session->level, nullptr}, {5, "level 5 of 8"}, {7, "level 7 of 8"}};
+    } cases[] = {{2, "level 2 of 8"}, {5, "level 5 of 8"}, {7, "level 7 of 8"}};
     for (const Case& c : cases) {
-        session->level = c.level;
+        session->cardsList->push_back(std::make_shared<CardData>(1, 1, c.top));
         platform.StepFrame();
         EXPECT_TRUE(Progress().enabled());
-        EXPECT_EQ(Progress().text, c.shown ? c.shown : TutorialHintController::ProgressText(c.level));
+        EXPECT_EQ(Progress().text, c.shown);
     }
     // Level 8 ends the step, and the count goes with it.
     session->SetMaxBlockLevel(8);

@@ -88,12 +88,13 @@ struct Shape {
     int width, height;
 };
 
-enum class Screen { Menu, TutorialStep1, BoardLight, BoardDark, Merge, CardType, Pause, GameOverNewBest };
+enum class Screen { Menu, TutorialStep1, TutorialStep6, BoardLight, BoardDark, Merge, CardType, Pause, GameOverNewBest };
 
 const char* NameOf(Screen s) {
     switch (s) {
         case Screen::Menu: return "Menu";
         case Screen::TutorialStep1: return "TutorialStep1";
+        case Screen::TutorialStep6: return "TutorialStep6";
         case Screen::BoardLight: return "BoardLight";
         case Screen::BoardDark: return "BoardDark";
         case Screen::Merge: return "Merge";
@@ -109,6 +110,7 @@ const char* PictureOf(Screen s) {
     switch (s) {
         case Screen::Menu: return "menu.png";
         case Screen::TutorialStep1: return "tutorial.png";
+        case Screen::TutorialStep6: return "tutorial-level-8.png";
         case Screen::BoardLight: return "mid-game.png";
         case Screen::BoardDark: return "mid-game-dark.png";
         case Screen::Merge: return "merge.png";
@@ -159,6 +161,14 @@ protected:
                     return t && t->currentStep == 1 && State() == GameState::PLAYING;
                 }));
                 Wait(0.3);
+                break;
+            case Screen::TutorialStep6:
+                // Straight on to "Get to level 8", with its count under the instruction.
+                Launch();
+                ASSERT_TRUE(RunUntil([] { return TutorialManager::GetInstance() && State() == GameState::PLAYING; }));
+                TutorialManager::GetInstance()->ChangeStep(6);
+                ASSERT_TRUE(RunUntil([] { return State() == GameState::PLAYING; }));
+                Wait(0.5);
                 break;
             case Screen::BoardLight:
             case Screen::BoardDark:
@@ -383,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenLayoutTest,
     ::testing::Combine(::testing::Values(Shape{"TallPhone", 1080, 2340}, Shape{"Reference", 1080, 1920},
                                          Shape{"Tablet", 1440, 1920}),
-                       ::testing::Values(Screen::Menu, Screen::TutorialStep1, Screen::BoardLight, Screen::BoardDark,
+                       ::testing::Values(Screen::Menu, Screen::TutorialStep1, Screen::TutorialStep6, Screen::BoardLight,
+                                         Screen::BoardDark,
                                          Screen::Merge, Screen::CardType, Screen::Pause, Screen::GameOverNewBest)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
