@@ -12,6 +12,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "tests/support/GameSceneFixture.h"
+#include "ui/ThemeTintController.h"
 
 using namespace game;
 using engine::Color;
@@ -136,6 +137,24 @@ TEST_F(ColorThemeTest, ThemedGraphicsBlendToTheNewColourAndCatchUpWhenShown) {
     platform.StepFrame();
     manager->SwitchTheme();  // must not reach the destroyed controller
     EXPECT_EQ(ColorThemeManager::OnColorThemeChangedEvent.ListenerCount(), 0u);
+}
+
+// The board behind the cells is its theme's own colour, not a veil of ink
+// over the background, whatever strength the picture was given.
+TEST_F(ColorThemeTest, ABoardTintTakesTheBoardColourOfEachTheme) {
+    auto* object = SceneObject::Create("BoardBacking");
+    auto* image = object->AddComponent<engine::Image>();
+    object->SetActive(false);
+    auto* tint = object->AddComponent<ThemeTintController>();
+    tint->board = true;
+    tint->alpha = 0.06f;
+    object->SetActive(true);
+    EXPECT_EQ(image->color, ColorThemeManager::LIGHT_BOARD_COLOR) << "without a manager, the light board";
+    auto* manager = CreateManager();
+    manager->ChangeTheme(manager->darkTheme);
+    EXPECT_EQ(image->color, ColorThemeManager::DARK_BOARD_COLOR);
+    manager->SwitchTheme();
+    EXPECT_EQ(image->color, ColorThemeManager::LIGHT_BOARD_COLOR);
 }
 
 TEST_F(ColorThemeTest, WithoutAManagerATextTakesItsDefaultColour) {
