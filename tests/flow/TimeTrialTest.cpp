@@ -102,6 +102,26 @@ TEST_F(TimeTrialTest, TheCountdownRunsInPlayStopsInAPauseAndEndsTheGame) {
     EXPECT_EQ(ModeResultsStore::Get().timeTrialGames, 1);
 }
 
+TEST_F(TimeTrialTest, TimeRunningOutDuringAMoveEndsTheGameOnlyOnceTheMoveIsDone) {
+    StartTimeTrial();
+    TimeTrialClock* clock = TimeTrialClock::GetInstance();
+    ASSERT_TRUE(RunUntil([&] { return clock->Remaining() < 0.1f; }, 130));
+    game::CardElementController* empty = FirstCell(CardElementState::EMPTY);
+    ASSERT_NE(empty, nullptr);
+    const engine::Vector2 at = empty->GetData()->position();
+    platform.Tap(empty->gameObject()->position().xy());
+    ASSERT_TRUE(InputHold::IsHeld()) << "the fill holds input";
+    // The end begins only after the fill's own evaluation has put the card in the session.
+    ASSERT_TRUE(RunUntil([] { return State() == GameState::PRE_GAME_OVER; }, 10));
+    EXPECT_TRUE(clock->Expired());
+    bool placed = false;
+    for (const auto& card : *GameModel::gameSession()->cardsList)
+        placed = placed || (card->position() == at && card->level > 0);
+    EXPECT_TRUE(placed);
+    ASSERT_TRUE(RunUntilState(GameState::GAME_OVER, 10));
+    EXPECT_TRUE(ModeGames::LastResult().timeUp);
+}
+
 TEST_F(TimeTrialTest, TheSavedClassicGameIsLeftExactlyAsItWas) {
     TapButton(buttons::PLAY);
     ASSERT_TRUE(RunUntilState(GameState::PLAYING, 10));
