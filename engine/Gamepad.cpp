@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/InputRecording.h"
 #include "engine/Statics.h"
 
 namespace engine {
@@ -137,15 +138,26 @@ bool Gamepad::IsConnected(int pad) { return S().pads.count(pad) > 0; }
 Event<int>& Gamepad::OnConnected() { return S().onConnected; }
 Event<int>& Gamepad::OnDisconnected() { return S().onDisconnected; }
 
-void Gamepad::QueueConnect(int pad) { S().queue.push_back({Change::Connect, pad}); }
-void Gamepad::QueueDisconnect(int pad) { S().queue.push_back({Change::Disconnect, pad}); }
+// A recorder sees every pad change as the platform queues it; a replay
+// keeps the live pads out.
+void Gamepad::QueueConnect(int pad) {
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->PadConnection(pad, true)) return;
+    S().queue.push_back({Change::Connect, pad});
+}
+void Gamepad::QueueDisconnect(int pad) {
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->PadConnection(pad, false)) return;
+    S().queue.push_back({Change::Disconnect, pad});
+}
 void Gamepad::QueueButton(int pad, PadButton button, bool down) {
-    if (button == PadButton::Count) return;
+    if (button < PadButton::A || button >= PadButton::Count) return;
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->PadButtonChange(pad, button, down)) return;
     S().queue.push_back({Change::Button, pad, Index(button), down ? 1.0f : 0.0f});
 }
 void Gamepad::QueueAxis(int pad, PadAxis axis, float value) {
-    if (axis == PadAxis::Count) return;
-    S().queue.push_back({Change::Axis, pad, static_cast<int>(axis), std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0});
+    if (axis < PadAxis::LeftX || axis >= PadAxis::Count) return;
+    value = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0;
+    if (InputTap* tap = InputRecording::tap(); tap && !tap->PadAxisChange(pad, axis, value)) return;
+    S().queue.push_back({Change::Axis, pad, static_cast<int>(axis), value});
 }
 
 bool Gamepad::NeedsFrames() {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Gamepad.h"
+#include "engine/InputRecording.h"
 #include "tests/support/EngineTest.h"
 
 using namespace engine;
@@ -133,6 +135,46 @@ TEST_F(GamepadTest, PadsComeAndGoWhileRunningAndAnUnpluggedPadLetsGoOfAllItHeld)
     EXPECT_TRUE(Gamepad::IsConnected(2));
     EXPECT_FALSE(Gamepad::GetButton(PadButton::A));
     EXPECT_EQ(Gamepad::GetAxis(PadAxis::LeftY), 0);
+}
+
+// A replay stands in for the platform: live pads are kept out, and a
+// recorder sees each change as it is queued.
+TEST_F(GamepadTest, TheInputTapSeesEveryPadChangeAndMayKeepItOut) {
+    struct Tap : InputTap {
+        bool pass = true;
+        std::vector<std::string> seen;
+        bool PadConnection(int pad, bool connected) override {
+            seen.push_back((connected ? "plug " : "unplug ") + std::to_string(pad));
+            return pass;
+        }
+        bool PadButtonChange(int pad, PadButton button, bool down) override {
+            seen.push_back("button " + std::to_string(pad) + " " + std::to_string(static_cast<int>(button)) +
+                           (down ? " down" : " up"));
+            return pass;
+        }
+        bool PadAxisChange(int pad, PadAxis axis, float value) override {
+            seen.push_back("axis " + std::to_string(pad) + " " + std::to_string(static_cast<int>(axis)) + " " +
+                           std::to_string(value));
+            return pass;
+        }
+    } tap;
+    InputRecording::SetTap(&tap);
+    Gamepad::QueueConnect(2);
+    Gamepad::QueueButton(2, PadButton::X, true);
+    Gamepad::QueueAxis(2, PadAxis::RightX, -3);  // held to the rim before anyone sees it
+    Gamepad::QueueButton(2, PadButton::Count, true);  // no such button: nothing to see
+    Gamepad::BeginFrame(FRAME);
+    EXPECT_EQ(tap.seen, (std::vector<std::string>{"plug 2", "button 2 2 down", "axis 2 2 -1.000000"}));
+    EXPECT_TRUE(Gamepad::GetButton(PadButton::X));
+
+    tap.pass = false;
+    Gamepad::QueueButton(2, PadButton::X, false);
+    Gamepad::QueueDisconnect(2);
+    Gamepad::BeginFrame(FRAME);
+    InputRecording::SetTap(nullptr);
+    EXPECT_EQ(tap.seen.size(), 5u);
+    EXPECT_TRUE(Gamepad::GetButton(PadButton::X)) << "kept out: the pad still holds X";
+    EXPECT_TRUE(Gamepad::IsConnected(2));
 }
 
 }  // namespace
