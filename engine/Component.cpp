@@ -17,7 +17,7 @@ Component::~Component() {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (started_) World::Get().MarkStructureChanged();  // unstarted ones are not listed yet
+    if (started_) World::Get().MarkChangedFor(this);  // unstarted ones are not listed yet
     if (!object_ || !object_->activeInHierarchy()) return;
     if (enabled && !enabledCalled_) {
         AwakeOnce();
@@ -29,15 +29,11 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-void Component::Update() {
-    updateIsEmpty_ = true;
-    World::Get().MarkStructureChanged();
-}
-
-void Component::LateUpdate() {
-    lateUpdateIsEmpty_ = true;
-    World::Get().MarkStructureChanged();
-}
+// Marked, not dropped at once: the lists leave the component out the next
+// time they are gathered anyway, and a call of an empty function until then
+// costs less than gathering them again for it.
+void Component::Update() { updateIsEmpty_ = true; }
+void Component::LateUpdate() { lateUpdateIsEmpty_ = true; }
 
 void Component::AwakeOnce() {
     if (awoken_) return;

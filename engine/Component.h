@@ -81,6 +81,7 @@ private:
     bool pendingDestroy_ = false;
     bool updateIsEmpty_ = false;      // Update() is this base's own, which does nothing
     bool lateUpdateIsEmpty_ = false;  // LateUpdate() likewise
+    std::uint64_t listedIn_ = 0;      // the gathering of the update lists that last took it
 };
 
 // A weak handle to a component; empty once the component is destroyed.

@@ -62,7 +62,7 @@ void SceneObject::RunDestroyCallbacks() {
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
-    World::Get().MarkStructureChanged();
+    World::Get().MarkChangedUnder(this);
     if (!parent_) return World::Get().TakeRoot(this);
     auto& siblings = parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
@@ -108,7 +108,7 @@ void SceneObject::SetSiblingIndex(int index) {
     int from = GetSiblingIndex();
     int to = std::clamp(index, 0, static_cast<int>(s.size()) - 1);
     if (from == to) return;
-    World::Get().MarkStructureChanged();
+    World::Get().MarkChangedUnder(this);
     auto owned = std::move(s[from]);
     s.erase(s.begin() + from);
     s.insert(s.begin() + to, std::move(owned));
@@ -154,7 +154,7 @@ void SceneObject::SetActive(bool active) {
     bool was = activeInHierarchy();
     active_ = active;
     RefreshActivity();
-    World::Get().MarkStructureChanged();
+    World::Get().MarkChangedUnder(this);
     bool now = activeInHierarchy();
     if (was != now) PropagateActivation(now);
 }
@@ -196,11 +196,18 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 
 namespace {
 std::uint64_t g_transformStamp = 0;
-}
+std::uint64_t g_queries = 0;
+std::uint64_t g_query = 0;  // the innermost TransformQuery, 0 outside any
+}  // namespace
+
+SceneObject::TransformQuery::TransformQuery() : outer_(g_query) { g_query = ++g_queries; }
+SceneObject::TransformQuery::~TransformQuery() { g_query = outer_; }
 
 const SceneObject::TransformCache& SceneObject::Transform() const {
-    const TransformCache* parentCache = parent_ ? &parent_->Transform() : nullptr;
     TransformCache& c = transform_;
+    if (g_query != 0 && c.checkedInQuery == g_query) return c;
+    c.checkedInQuery = g_query;
+    const TransformCache* parentCache = parent_ ? &parent_->Transform() : nullptr;
     TransformCache::Inputs now{anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition,
                                localScale.x, localScale.y, localRotation};
     const std::uint64_t parentStamp = parentCache ? parentCache->stamp : 0;

@@ -156,6 +156,23 @@ public:
     // The four corners in world space: lower-left, upper-left, upper-right, lower-right.
     void GetWorldCorners(Vector2 out[4]) const;
 
+    // A stretch of code that reads world values of many nodes and changes
+    // none (a hit test walking the whole tree): while one lives, a node's
+    // cached world values, once checked against its own and its ancestors'
+    // rect values, are trusted for the rest of it, so each node is checked
+    // once rather than once per descendant. Nothing may move, resize,
+    // reparent or turn a node while it lives.
+    class TransformQuery {
+    public:
+        TransformQuery();
+        ~TransformQuery();
+        TransformQuery(const TransformQuery&) = delete;
+        TransformQuery& operator=(const TransformQuery&) = delete;
+
+    private:
+        std::uint64_t outer_;
+    };
+
 private:
     friend class World;
     friend class Component;
@@ -183,6 +200,7 @@ private:
         const SceneObject* parent = nullptr;
         std::uint64_t parentStamp = 0;
         std::uint64_t stamp = 0;  // 0: nothing cached yet
+        std::uint64_t checkedInQuery = 0;  // the TransformQuery that last checked it
         Vector2 size;
         Affine world;
         // The inverse of `world`, worked out when first asked for.

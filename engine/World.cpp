@@ -45,15 +45,36 @@ void World::ActivateRoots(const std::vector<ObjectRef>& roots) {
 void World::AddRoot(std::unique_ptr<SceneObject> root) {
     root->parent_ = nullptr;
     roots_.push_back(std::move(root));
-    MarkStructureChanged();  // a moved root may bring started components
+    MarkChangedUnder(roots_.back().get());  // a moved root may bring started components
+}
+
+bool World::Matters(const Component* c) const {
+    if (c->listedIn_ == listGeneration_ && listGeneration_ != 0) return true;
+    return c->started_ && c->enabled_ && !(c->updateIsEmpty_ && c->lateUpdateIsEmpty_);
+}
+
+bool World::MattersUnder(const SceneObject* o) const {
+    for (auto& c : o->components_)
+        if (Matters(c.get())) return true;
+    // Below an inactive child nothing is listed, nor will this change list it.
+    for (auto& child : o->children_)
+        if (child->active_ && MattersUnder(child.get())) return true;
+    return false;
+}
+
+void World::MarkChangedUnder(const SceneObject* o) {
+    if (updatableVersion_ == structureVersion_ && MattersUnder(o)) MarkStructureChanged();
+}
+
+void World::MarkChangedFor(const Component* c) {
+    if (updatableVersion_ == structureVersion_ && Matters(c)) MarkStructureChanged();
 }
 
 std::unique_ptr<SceneObject> World::TakeRoot(SceneObject* root) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == root; });
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
-    roots_.erase(it);
-    MarkStructureChanged();
+    roots_.erase(it);  // DetachFromParent has marked the lists if need be
     return owned;
 }
 
@@ -92,8 +113,10 @@ void World::CollectUpdatable(SceneObject* o) {
     if (!o->active_) return;
     for (auto& c : o->components_) {
         if (!c->enabled_ || !c->started_) continue;
+        if (c->updateIsEmpty_ && c->lateUpdateIsEmpty_) continue;
         if (!c->updateIsEmpty_) updaters_.push_back(c.get());
         if (!c->lateUpdateIsEmpty_) lateUpdaters_.push_back(c.get());
+        c->listedIn_ = listGeneration_;
     }
     for (auto& child : o->children_) CollectUpdatable(child.get());
 }
@@ -102,6 +125,7 @@ void World::RunUpdates() {
     if (updatableVersion_ != structureVersion_) {
         updaters_.clear();
         lateUpdaters_.clear();
+        ++listGeneration_;
         for (auto& root : roots_) CollectUpdatable(root.get());
         updatableVersion_ = structureVersion_;
     }
@@ -129,8 +153,8 @@ void World::RunDestroys() {
             SceneObject* o = c->object_;
             auto& list = o->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+            MarkChangedFor(c);
             if (it != list.end()) list.erase(it);
-            MarkStructureChanged();
         }
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();

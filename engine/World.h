@@ -51,6 +51,10 @@ public:
     // component added, enabled, disabled, started or removed. The list of
     // components to update is gathered again on the next frame.
     void MarkStructureChanged() { ++structureVersion_; }
+    // The same, but only when the change can matter: when `o`'s subtree (its
+    // active part) holds a component that is listed or could be.
+    void MarkChangedUnder(const SceneObject* o);
+    void MarkChangedFor(const Component* c);
 
 private:
     friend class SceneObject;
@@ -80,6 +84,9 @@ private:
     std::vector<Component*> updateScratch_;
     std::uint64_t structureVersion_ = 1;
     std::uint64_t updatableVersion_ = 0;
+    std::uint64_t listGeneration_ = 0;  // how many times the lists were gathered
+    bool Matters(const Component* c) const;
+    bool MattersUnder(const SceneObject* o) const;
     PointerRouter pointers_;
 };
 

@@ -232,6 +232,26 @@ INSTANTIATE_TEST_SUITE_P(
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SceneObjectTest, AQueryTrustsWhatItCheckedOnlyWhileItLasts) {
+    SceneObject* root = SceneObject::Create("root");
+    root->sizeDelta = {800, 600};
+    SceneObject* leaf = SceneObject::Create("leaf", SceneObject::Create("middle", root));
+    const Vector2 before = leaf->position().xy();
+    const Vector2 moved = before + Vector2{100, 50};
+    {
+        SceneObject::TransformQuery query;
+        EXPECT_EQ(leaf->position().xy(), before);
+        EXPECT_TRUE(leaf->ContainsWorldPoint(before));
+    }
+    root->anchoredPosition = {100, 50};
+    EXPECT_EQ(leaf->position().xy(), moved) << "a change after the query is seen";
+    {
+        SceneObject::TransformQuery query;
+        EXPECT_TRUE(leaf->ContainsWorldPoint(moved));
+        EXPECT_FALSE(leaf->ContainsWorldPoint(before));
+    }
+}
+
 struct Named : Component {
     std::vector<std::string>* log;
     std::string name;
