@@ -339,7 +339,9 @@ protected:
         std::string name;
         if (std::string(shape.name) == "Reference") name = PictureOf(s);
         if (std::string(shape.name) == "Tablet" && s == Screen::BoardLight) name = "mid-game-3x4.png";
-        if (!name.empty()) EXPECT_TRUE(platform::sdl::SaveScreenshot(std::string(dir) + "/" + name));
+        if (!name.empty()) {
+            EXPECT_TRUE(platform::sdl::SaveScreenshot(std::string(dir) + "/" + name));
+        }
     }
 };
 
