@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/RawWrite.h"
 #include "bench/TargetSummary.h"
 #include "board/GameBoardController.h"
 #include "cards/PipeLineController.h"
@@ -35,6 +36,7 @@
 #include "engine/World.h"
 #include "flow/GameModel.h"
 #include "persistence/Preferences.h"
+#include "persistence/SaveGameCodec.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/GameScreen.h"
 #include "scenes/ScreenParts.h"
@@ -204,7 +206,7 @@ void BotGames(benchmark::State& state, bool saves) {
     name += std::to_string(::getpid());
     const std::string dir = (std::filesystem::temp_directory_path() / name).string();
     platform::HeadlessPlatform platform;
-    double real = 0, cpu = 0, frames = 0, moves = 0, slides = 0, explanations = 0, levels = 0;
+    double real = 0, cpu = 0, floor = 0, savesMade = 0, frames = 0, moves = 0, slides = 0, explanations = 0, levels = 0;
     std::uint64_t seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -214,11 +216,26 @@ void BotGames(benchmark::State& state, bool saves) {
             state.SkipWithError("the game screen did not come to a game in play");
             break;
         }
+        int saved = 0;
+        BoardHooks& hooks = screen->scene.board->hooks;
+        if (hooks.saveGame) hooks.saveGame = [&saved, save = hooks.saveGame] {
+            ++saved;
+            save();
+        };
         auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = ThreadCpuSeconds();
         GameResult r = Bot(platform, *screen->scene.board).Play();
         cpu += ThreadCpuSeconds() - cpu0;
         real += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        // The floor: the moves' saves as raw writes of the same bytes alone.
+        state.PauseTiming();
+        const std::string bytes = EncodePlayerData(*GameModel::GetPlayerData());
+        t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < saved; ++i)
+            if (!benchsupport::RawSave(dir, bytes)) state.SkipWithError("a raw write failed");
+        floor += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        savesMade += saved;
+        state.ResumeTiming();
         if (!r.finished) {
             state.SkipWithError("a game did not end within the frame limit");
             break;
@@ -249,6 +266,12 @@ void BotGames(benchmark::State& state, bool saves) {
     const std::string row = saves ? "headless game, full screen, saves on disk every move" : "headless game, full screen, no saves";
     benchsupport::RecordTarget(row + ", wall", {ratio, "x", 0, target});
     benchsupport::RecordTarget(row + ", game thread's CPU", {cpuRatio, "x", 0, target});
+    if (savesMade > 0) {
+        state.counters["saves_per_game"] = savesMade / games;
+        // The best a game could do if it cost nothing but its saves' writes.
+        state.counters["x_realtime_writes_alone"] = simulated / floor;
+        benchsupport::RecordTarget(row + ", the raw writes alone", {simulated / floor, "x", 0, target});
+    }
     engine::World::Get().Clear();
     engine::DataFolder::ClearOverride();
     std::filesystem::remove_all(dir);

@@ -6,14 +6,13 @@
 // game.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/RawWrite.h"
 #include "bench/TargetSummary.h"
 #include "engine/DataFolder.h"
 #include "engine/Statics.h"
@@ -49,6 +48,13 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// On a loaded machine the wall clock also counts the time others ran.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_Encode(benchmark::State& state) {
     auto p = FullSession(static_cast<int>(state.range(0)));
     std::size_t size = 0;
@@ -69,32 +75,21 @@ void BM_Decode(benchmark::State& state) {
         return;
     }
     auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = ThreadCpuSeconds();
     for (auto _ : state) {
         auto p = game::DecodePlayerData(bytes, error);
         benchmark::DoNotOptimize(p);
     }
+    const double cpuUs = (ThreadCpuSeconds() - cpu0) * 1e6 / static_cast<double>(state.iterations());
     const double us = Seconds(t0) * 1e6 / static_cast<double>(state.iterations());
     state.counters["decode_us"] = us;
+    state.counters["decode_cpu_us"] = cpuUs;
     state.counters["cards"] = side * side;
     const std::string size = std::to_string(side) + "x" + std::to_string(side);
-    benchsupport::RecordTarget("decode of a " + size + " session, hot loop",
+    benchsupport::RecordTarget("decode of a " + size + " session, hot loop, wall",
                                {us, "us", 0, side == 8 ? DECODE_TARGET_US_8X8 : 0, true});
-}
-
-// The floor: the same bytes written, flushed and renamed into place, and the
-// folder flushed, with nothing else around it.
-bool RawSave(const std::string& dir, const std::string& bytes) {
-    const std::string tmp = dir + "/floor.tmp", path = dir + "/floor.gd";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return false;
-    ok = ::fsync(dfd) == 0 && ok;
-    ::close(dfd);
-    return ok;
+    benchsupport::RecordTarget("decode of a " + size + " session, hot loop, thread CPU",
+                               {cpuUs, "us", 0, side == 8 ? DECODE_TARGET_US_8X8 : 0, true});
 }
 
 void BM_SaveVsFloor(benchmark::State& state) {
@@ -111,7 +106,7 @@ void BM_SaveVsFloor(benchmark::State& state) {
     auto data = FullSession(side);
     game::GameModel::SetPlayerData(data);
     const std::string bytes = game::EncodePlayerData(*data);
-    double save = 0, floor = 0, encode = 0, decode = 0;
+    double save = 0, floor = 0, encode = 0, decode = 0, decodeCpu = 0;
     bool ok = true;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -119,15 +114,17 @@ void BM_SaveVsFloor(benchmark::State& state) {
         const double s = Seconds(t0);
         save += s;
         t0 = std::chrono::steady_clock::now();
-        ok = RawSave(dir, bytes) && ok;
+        ok = benchsupport::RawSave(dir, bytes) && ok;
         floor += Seconds(t0);
         t0 = std::chrono::steady_clock::now();
         std::string encoded = game::EncodePlayerData(*data);
         encode += Seconds(t0);
         benchmark::DoNotOptimize(encoded);
         t0 = std::chrono::steady_clock::now();
+        const double cpu0 = ThreadCpuSeconds();
         std::string error;
         auto decoded = game::DecodePlayerData(encoded, error);
+        decodeCpu += ThreadCpuSeconds() - cpu0;
         decode += Seconds(t0);
         ok = decoded != nullptr && ok;
         state.SetIterationTime(s);
@@ -142,8 +139,10 @@ void BM_SaveVsFloor(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
     const std::string size = std::to_string(side) + "x" + std::to_string(side);
     benchsupport::RecordTarget("save of a " + size + " session (floor: raw write)", {save * 1e6 / n, "us", floor * 1e6 / n});
-    benchsupport::RecordTarget("decode of a " + size + " session, between saves",
+    benchsupport::RecordTarget("decode of a " + size + " session, between saves, wall",
                                {decode * 1e6 / n, "us", 0, side == 8 ? DECODE_TARGET_US_8X8 : 0, true});
+    benchsupport::RecordTarget("decode of a " + size + " session, between saves, thread CPU",
+                               {decodeCpu * 1e6 / n, "us", 0, side == 8 ? DECODE_TARGET_US_8X8 : 0, true});
     engine::DataFolder::ClearOverride();
     std::filesystem::remove_all(dir);
     engine::Statics::ResetAll();
