@@ -175,7 +175,9 @@ public:
     // Every object takes at least five bytes of the stream, so an index up
     // to that many ids costs no more than the stream could justify.
     explicit Decoder(const std::string& bytes)
-        : r_(bytes), byIdLimit_(bytes.size() / 5 + 1), graph_(std::min<std::size_t>(bytes.size() * 16, 1 << 20)) {}
+        : r_(bytes), byIdLimit_(bytes.size() / 5 + 1), graph_(std::min<std::size_t>(bytes.size() * 16, 1 << 20)) {
+        graph_.byId.reserve(std::min<std::size_t>(byIdLimit_, 1024));
+    }
 
     Graph Run() {
         if (r_.remaining() == 0) throw DecodeError("serializationStream supports seeking, but its length is 0");

@@ -1,5 +1,6 @@
 #include "persistence/SaveGameCodec.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -436,6 +437,7 @@ private:
         auto list = std::make_shared<CardList>();
         // Only stored slots cost anything: a null slot inside _size is damage.
         if (items) {
+            list->reserve(std::min<std::size_t>(static_cast<std::size_t>(size), items->elements.size()));
             for (auto& [index, ev] : items->elements) {
                 if (index >= size) break;
                 if (index != static_cast<std::int64_t>(list->size())) Fail("a card list holds a null card");
