@@ -289,8 +289,8 @@ void SoftwareRaster::Classify(Sprite& s, const std::vector<std::uint32_t>& pictu
 
 void SoftwareRaster::Evict() {
     // Over budget, whatever the last frame did not show goes; otherwise
-    // whatever the last two seconds or so did not show.
-    constexpr std::uint64_t KEEP = 120;
+    // whatever the last ten seconds or so did not show.
+    constexpr std::uint64_t KEEP = KEEP_FRAMES;
     const bool over = cachedBytes_ > CACHE_BUDGET;
     if (!over && frame_ % 60 != 0) return;
     for (auto it = sprites_.begin(); it != sprites_.end();) {

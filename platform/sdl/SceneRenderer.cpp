@@ -667,14 +667,26 @@ void SceneRenderer::DrawText(const SceneObject& o, const engine::Text& text, con
 
 const SceneRenderer::TextLayout& SceneRenderer::LayoutText(const SceneObject& o, const engine::Text& t, float scale) {
     const Rect r = o.rect();
+    const long boxWidth = std::lround(r.width * 16), boxHeight = std::lround(r.height * 16);
+    const long scaled = std::lround(scale * 1000);
+    TextMemo& memo = textMemos_[&t];
+    if (memo.layout && memo.text == t.text && memo.fontSize == t.fontSize && memo.alignment == int(t.alignment) &&
+        memo.bold == t.bold && memo.rich == t.richText && memo.width == boxWidth && memo.height == boxHeight &&
+        memo.scale == scaled) {
+        memo.layout->lastUsed = build_;
+        return *memo.layout;
+    }
     std::string key = LayoutKey(t, r, scale);
+    memo = {t.text, t.fontSize, int(t.alignment), t.bold, t.richText, boxWidth, boxHeight, scaled, nullptr};
     auto found = layouts_.find(key);
     if (found != layouts_.end()) {
         found->second.lastUsed = build_;
+        memo.layout = &found->second;
         return found->second;
     }
     TextLayout& layout = layouts_[key];
     layout.lastUsed = build_;
+    memo.layout = &layout;
     FontLibrary& fonts = FontLibrary::Get();
 
     struct Token {
@@ -707,10 +719,8 @@ const SceneRenderer::TextLayout& SceneRenderer::LayoutText(const SceneObject& o,
     if (pendingBreak) tokens.push_back({"", runs.empty() ? 0 : runs.size() - 1, true});
 
     auto width = [&](const std::string& s, std::size_t run) {
-        int w = 0, h = 0;
         TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold);
-        if (f && !s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
-        return w;
+        return f && !s.empty() ? TextSize(f, s).x : 0;
     };
     auto trimmed = [](std::string s) {
         while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -765,8 +775,8 @@ const SceneRenderer::TextLayout& SceneRenderer::LayoutText(const SceneObject& o,
         for (auto& [s, run] : line.pieces) {
             TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold);
             if (!f || s.empty()) continue;
-            int w = 0, h = 0;
-            TTF_SizeUTF8(f, s.c_str(), &w, &h);
+            const SDL_Point size = TextSize(f, s);
+            const int w = size.x, h = size.y;
             TextPiece piece{s, pixelSize(runs[run]), runs[run].bold, runs[run].hasColor, runs[run].color, {}};
             placed.push_back({piece, x, blockTop + float(ascent - TTF_FontAscent(f)), float(w), float(h)});
             x += w;
@@ -794,11 +804,27 @@ const SceneRenderer::TextLayout& SceneRenderer::LayoutText(const SceneObject& o,
     return layout;
 }
 
+SDL_Point SceneRenderer::TextSize(TTF_Font* font, const std::string& text) {
+    // A label that scales is laid out afresh every frame; its words' sizes
+    // at each pixel size are the same every time.
+    std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+    key += text;
+    auto [it, added] = textSizes_.try_emplace(std::move(key), SDL_Point{0, 0});
+    if (added) TTF_SizeUTF8(font, text.c_str(), &it->second.x, &it->second.y);
+    return it->second;
+}
+
 const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const TextPiece& piece) {
+    if (piece.texture && piece.textureGeneration == textureGeneration_) {
+        piece.texture->lastUsed = build_;
+        return piece.texture;
+    }
     std::string key = std::to_string(piece.pixelSize) + (piece.bold ? "b:" : "r:") + piece.text;
     auto it = textTextures_.find(key);
     if (it != textTextures_.end()) {
         it->second.lastUsed = build_;
+        piece.texture = &it->second;
+        piece.textureGeneration = textureGeneration_;
         return &it->second;
     }
     TextTexture& entry = textTextures_[key];
@@ -814,6 +840,8 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const TextPiece&
         if (!entry.surface) return nullptr;
         entry.picture = {nullptr, entry.surface, nextPictureId_++};
         entry.region = {0, 0, entry.surface->w, entry.surface->h};
+        piece.texture = &entry;
+        piece.textureGeneration = textureGeneration_;
         return &entry;
     }
     SDL_Rect region{0, 0, s->w, s->h};
@@ -835,6 +863,8 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const TextPiece&
         }
     }
     SDL_FreeSurface(s);
+    piece.texture = &entry;
+    piece.textureGeneration = textureGeneration_;
     return &entry;
 }
 
@@ -868,6 +898,7 @@ void SceneRenderer::ClearTextArea() {
     shelves_.clear();
     for (auto& [key, t] : textTextures_) FreeText(t);
     textTextures_.clear();
+    ++textureGeneration_;
     const int rows = atlasHeight_ - textTop_;
     SDL_Surface* blank = SDL_CreateRGBSurfaceWithFormat(0, SpriteAtlas::WIDTH, rows, 32, atlasFormat_);
     if (!blank) {
@@ -881,15 +912,26 @@ void SceneRenderer::ClearTextArea() {
 }
 
 void SceneRenderer::EvictUnused() {
-    // Whatever the last few pictures did not use goes; idle frames keep everything they show.
-    constexpr std::uint64_t KEEP = 120;
+    // Whatever the last few pictures did not use goes; idle frames keep
+    // everything they show. Rendered pieces stay longer: a pulsing label's
+    // sizes come round again every few seconds, while a layout made at one
+    // scale seldom does.
+    constexpr std::uint64_t KEEP_LAYOUTS = 120, KEEP_TEXTURES = 600;
     if (build_ % 60 != 0) return;
-    for (auto it = layouts_.begin(); it != layouts_.end();)
-        it = build_ - it->second.lastUsed > KEEP ? layouts_.erase(it) : std::next(it);
+    bool erased = false;
+    for (auto it = layouts_.begin(); it != layouts_.end();) {
+        const bool old = build_ - it->second.lastUsed > KEEP_LAYOUTS;
+        erased = erased || old;
+        it = old ? layouts_.erase(it) : std::next(it);
+    }
+    // The memos may point at what went, and at texts long gone.
+    if (erased || textMemos_.size() > layouts_.size() * 2 + 64) textMemos_.clear();
+    if (textSizes_.size() > MAX_TEXT_SIZES) textSizes_.clear();
     for (auto it = textTextures_.begin(); it != textTextures_.end();) {
-        if (build_ - it->second.lastUsed > KEEP) {
+        if (build_ - it->second.lastUsed > KEEP_TEXTURES) {
             FreeText(it->second);
             it = textTextures_.erase(it);
+            ++textureGeneration_;
         } else {
             ++it;
         }

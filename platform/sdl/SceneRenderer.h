@@ -6,6 +6,7 @@
 // a surface, our own rasteriser draws them, which serves screenshots and a
 // window on a machine without a graphics device.
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,7 @@ private:
         SDL_FRect rect{};
         SDL_Color color{};
     };
+    struct TextTexture;
     struct TextPiece {
         std::string text;
         int pixelSize;
@@ -97,6 +99,9 @@ private:
         bool hasColor;
         engine::Color color;
         engine::Rect local;  // in the text's local units
+        // Its rendered texture, found once: valid while no texture has gone since.
+        mutable TextTexture* texture = nullptr;
+        mutable std::uint64_t textureGeneration = 0;
     };
     struct TextLayout {
         std::vector<TextPiece> pieces;
@@ -134,6 +139,8 @@ private:
     void DrawText(const engine::SceneObject& o, const engine::Text& text, const Affine& m, engine::Vector2 offset,
                   engine::Color color, bool shadow);
     const TextLayout& LayoutText(const engine::SceneObject& o, const engine::Text& text, float scale);
+    // TTF_SizeUTF8's answer, remembered.
+    SDL_Point TextSize(TTF_Font* font, const std::string& text);
     const TextTexture* TextTextureFor(const TextPiece& piece);
     bool PackText(int w, int h, SDL_Rect& out);
     void ClearTextArea();
@@ -173,7 +180,21 @@ private:
     std::uint64_t signature_ = 0;
     std::uint64_t build_ = 0;
     std::unordered_map<std::string, TextLayout> layouts_;
+    // Each text's last layout, found again without making its key: a frame
+    // lays out every text, most of them as they were.
+    struct TextMemo {
+        std::string text;
+        int fontSize = 0, alignment = 0;
+        bool bold = false, rich = false;
+        long width = 0, height = 0, scale = 0;
+        TextLayout* layout = nullptr;
+    };
+    std::unordered_map<const engine::Text*, TextMemo> textMemos_;
+    // Bumped whenever a text texture goes.
+    std::uint64_t textureGeneration_ = 1;
     std::unordered_map<std::string, TextTexture> textTextures_;
+    std::unordered_map<std::string, SDL_Point> textSizes_;  // by font and text
+    static constexpr std::size_t MAX_TEXT_SIZES = 4096;
     Polygon scratchA_, scratchB_;
 };
 

@@ -120,8 +120,11 @@ public:
     std::size_t cachedBytes() const { return cachedBytes_; }
 
     // Cached sprites beyond this many bytes go when the frame after them no
-    // longer uses them (an animation makes new sizes every frame).
-    static constexpr std::size_t CACHE_BUDGET = 48u << 20;
+    // longer uses them (an animation makes new sizes every frame, which are
+    // seldom seen again); under it, a sprite stays for KEEP_FRAMES unseen,
+    // long enough for a pulse's sizes to come round again.
+    static constexpr std::size_t CACHE_BUDGET = 16u << 20;
+    static constexpr std::uint64_t KEEP_FRAMES = 600;
     // The side of a damage tile, and how many rects a frame's damage may
     // have before it becomes the one rect around them all.
     static constexpr int DAMAGE_TILE = 32;

@@ -808,7 +808,7 @@ TEST_F(SoftwareRasterTest, UnderBudgetSpritesGoAfterAFewSecondsUnseen) {
     Begin();
     raster.Image({0, 0, 16, 16}, white, 0, 0, 4, 4, BLUE, -1);
     Finish();
-    for (int frame = 0; frame < 300; ++frame) {
+    for (int frame = 0; frame < static_cast<int>(SoftwareRaster::KEEP_FRAMES) + 100; ++frame) {
         Begin();
         raster.Image({0, 0, 16, 16}, white, 0, 0, 4, 4, RED, -1);
         Finish();
