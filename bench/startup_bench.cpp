@@ -66,7 +66,7 @@ double ProcessCpuMs() {
 
 // When the last frame reached the screen: the loop paces itself by sleeping
 // after a present, so the end of a loop pass is not when its frame showed.
-// The window's two ways of presenting are caught here, in this program only,
+// The window's ways of presenting are caught here, in this program only,
 // and passed on to SDL.
 double lastPresentMs = 0;
 
@@ -86,6 +86,14 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
 extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
     static auto real = NextInChain<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
     int result = real(window);
+    lastPresentMs = NowMs();
+    return result;
+}
+
+// The window sends only the rects that changed.
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    static auto real = NextInChain<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+    int result = real(window, rects, count);
     lastPresentMs = NowMs();
     return result;
 }
