@@ -43,19 +43,37 @@ void LogUnknown(const std::string& name) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
 }
 
+void DestroyAllBut(const std::vector<ObjectRef>& spared) {
+    std::vector<SceneObject*> doomed;
+    for (auto& root : World::Get().roots()) {
+        bool spare = IsKept(root.get()) || std::any_of(spared.begin(), spared.end(), [&](const ObjectRef& r) {
+                         return r.get() == root.get();
+                     });
+        if (!spare) doomed.push_back(root.get());
+    }
+    for (auto* root : doomed) SceneObject::DestroyImmediate(root);
+}
+
 void Build(const std::string& name, LoadSceneMode mode) {
     State& s = S();
     auto it = s.scenes.find(name);
     if (it == s.scenes.end()) return;
     if (mode == LoadSceneMode::Single) {
-        std::vector<SceneObject*> doomed;
-        for (auto& root : World::Get().roots())
-            if (!IsKept(root.get())) doomed.push_back(root.get());
-        for (auto* root : doomed) SceneObject::DestroyImmediate(root);
+        DestroyAllBut({});
         s.active = name;
     }
     SceneManager::Builder builder = it->second.builder;  // the builder may register scenes itself
     if (builder) builder();
+}
+
+// A held single-scene load: its roots are made now, inactive, behind the screen.
+void BuildAhead(const std::string& name, std::vector<ObjectRef>& roots) {
+    auto it = S().scenes.find(name);
+    if (it == S().scenes.end()) return;
+    SceneManager::Builder builder = it->second.builder;
+    roots = World::Get().BuildInactive([&] {
+        if (builder) builder();
+    });
 }
 
 }  // namespace
@@ -124,6 +142,11 @@ void SceneManager::Update() {
                 op->progress_ = std::min(0.9f, op->progress_ + 0.9f / DEFAULT_LOAD_FRAMES);
             }
         }
+        if (op->progress_ >= 0.9f && !op->allowSceneActivation && op->mode_ == LoadSceneMode::Single &&
+            !op->builtAhead_) {
+            op->builtAhead_ = true;
+            BuildAhead(op->scene_, op->roots_);
+        }
         if (op->progress_ < 0.9f || !op->allowSceneActivation) continue;
         if (op->mode_ == LoadSceneMode::Single) {
             if (switching) continue;  // one screen change a frame; this one waits
@@ -133,7 +156,19 @@ void SceneManager::Update() {
     }
     if (!target.empty()) Build(target, LoadSceneMode::Single);
     for (auto& op : finished) {
-        Build(op->scene_, op->mode_);
+        // Roots built ahead are switched in whole; if a screen change since
+        // took any of them, the scene is built again as at once.
+        bool whole = op->builtAhead_ && std::all_of(op->roots_.begin(), op->roots_.end(),
+                                                    [](const ObjectRef& r) { return r.get() != nullptr; });
+        if (whole) {
+            DestroyAllBut(op->roots_);
+            s.active = op->scene_;
+            World::ActivateRoots(op->roots_);
+        } else {
+            for (const ObjectRef& r : op->roots_)
+                if (SceneObject* root = r.get()) SceneObject::DestroyImmediate(root);
+            Build(op->scene_, op->mode_);
+        }
         op->progress_ = 1;
         op->done_ = true;
         std::erase(s.loading, op);

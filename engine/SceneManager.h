@@ -3,6 +3,9 @@
 // objects; loading one replaces every root except those kept across loads.
 // An asynchronous load reports progress over frames and holds the switch
 // until activation is allowed, so a splash can finish its own animation.
+// A held load of a single scene builds its roots as soon as it is prepared,
+// inactive behind the current screen (World::BuildInactive), so activation
+// only swaps the roots and wakes the new ones.
 //
 // A scene may also have a preparation: the costly work it can do before its
 // objects exist (reading data, warming caches, starting worker threads). An
@@ -12,6 +15,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/SceneObject.h"
 
 namespace engine {
 
@@ -36,6 +42,10 @@ private:
     std::function<float()> step_;  // the preparation's next step; its progress 0..1
     float progress_ = 0;
     bool done_ = false;
+    // A held single-scene load builds its roots inactive behind the current
+    // screen; activation then only swaps the roots.
+    bool builtAhead_ = false;
+    std::vector<ObjectRef> roots_;
 };
 
 class SceneManager {

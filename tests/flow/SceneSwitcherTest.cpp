@@ -38,7 +38,11 @@ protected:
         SceneSwitcher::LoadScene(SceneEnum::SplashScene);
         platform.StepFrame();
     }
-    static bool Shown(const std::string& root) { return World::Get().Find(root) != nullptr; }
+    // On screen: built and active (a held load builds its roots inactive).
+    static bool Shown(const std::string& root) {
+        engine::SceneObject* o = World::Get().Find(root);
+        return o && o->activeInHierarchy();
+    }
 
     int preparedFrames = 0;
 };

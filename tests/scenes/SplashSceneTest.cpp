@@ -71,7 +71,9 @@ TEST_F(SplashSceneTest, AQuickLoadWaitsForTheAnimationThenTheFlowStarts) {
     auto* splash = engine::World::Get().Find("SplashCanvas/Splash")->GetComponent<Splash>();
     EXPECT_TRUE(splash->sceneLoaded) << "the game screen is prepared within a few frames";
     EXPECT_FALSE(splash->animationFinished);
-    EXPECT_EQ(LoadedGameScreen().manager, nullptr) << "but not built while the splash shows";
+    ASSERT_NE(LoadedGameScreen().manager, nullptr) << "and built behind it";
+    EXPECT_FALSE(LoadedGameScreen().manager->gameObject()->activeInHierarchy()) << "but not in play while it shows";
+    EXPECT_EQ(GameManager::GetInstance(), nullptr) << "nor woken";
     double seconds = 10.0 / 60 + SecondsToGameScreen();
     EXPECT_NEAR(seconds, ANIMATION_SECONDS, 3.0 / 60);
     EXPECT_EQ(engine::World::Get().Find("SplashCanvas"), nullptr);
@@ -87,16 +89,21 @@ TEST_F(SplashSceneTest, ALoadSlowerThanTheAnimationSwitchesAsSoonAsItIsReady) {
     // A game screen whose preparation takes five seconds.
     constexpr int PREPARATION_FRAMES = 300;
     SceneManager::Register("SplashScene", [] { SplashScene::Build(); });
-    int builtAtFrame = -1, frame = 0;
+    int builtAtFrame = -1, shownAtFrame = -1, frame = 0;
     SceneManager::Register(
         "GameScene", [&] { builtAtFrame = frame; },
         [] { return [n = 0]() mutable { return static_cast<float>(++n) / PREPARATION_FRAMES; }; });
     SceneManager::LoadScene("SplashScene");
-    for (frame = 0; frame < 400 && builtAtFrame < 0; ++frame) platform.StepFrame();
+    for (frame = 0; frame < 400 && shownAtFrame < 0; ++frame) {
+        platform.StepFrame();
+        if (SceneManager::activeScene() == "GameScene") shownAtFrame = frame;
+    }
     // The preparation starts on the splash's second frame and is done on
-    // its 300th step; the routine sees it the frame after and lets it through.
-    EXPECT_GT(builtAtFrame, PREPARATION_FRAMES);
-    EXPECT_LE(builtAtFrame, PREPARATION_FRAMES + 4);
+    // its 300th step, when the screen is built behind the splash; the
+    // routine sees it the frame after and lets it through.
+    EXPECT_GE(builtAtFrame, PREPARATION_FRAMES) << "built once prepared, not before";
+    EXPECT_GT(shownAtFrame, PREPARATION_FRAMES);
+    EXPECT_LE(shownAtFrame, PREPARATION_FRAMES + 4);
     EXPECT_EQ(SceneManager::activeScene(), "GameScene");
 }
 
