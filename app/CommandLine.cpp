@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <system_error>
 
 #include "core/Enums.h"
@@ -177,6 +178,12 @@ std::string ParseCommandLine(int argc, const char* const* argv, Options& o) {
         if (o.frames) return "--frames needs --headless";
     }
     return "";
+}
+
+std::optional<std::uint64_t> RunSeed(const Options& o) {
+    if (o.seed || o.headless) return o.seed;
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
 }  // namespace app

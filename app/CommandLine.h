@@ -39,4 +39,10 @@ struct Options {
 // `options` partly filled; an empty result means the line is good.
 std::string ParseCommandLine(int argc, const char* const* argv, Options& options);
 
+// The seed a run plays with: the one given; else, in the window, a fresh
+// one each start, so a player's games differ from one start to the next;
+// headless runs without one keep the fixed default, so a script gives the
+// same game every time. Recordings note what this returns.
+std::optional<std::uint64_t> RunSeed(const Options& options);
+
 }  // namespace app

@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!o.resources.empty()) engine::Resources::SetOverrideFolder(o.resources);
+    if (o.replay.empty() && !o.simulate) o.seed = app::RunSeed(o);
     if (o.seed) engine::Random::InitState(*o.seed);
     if (!o.dataDir.empty()) engine::DataFolder::SetOverride(o.dataDir);
     if (!o.serviceUrl.empty()) game::ServicesModel::SetServiceBaseUrl(o.serviceUrl);

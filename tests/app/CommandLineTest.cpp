@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "engine/Json.h"
 #include "tests/support/EngineTest.h"
 
@@ -30,6 +31,21 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
+
+// A player's window starts deal different games; a given seed, and any
+// headless run, keep theirs.
+TEST(RunSeedTest, TheWindowDrawsAFreshSeedUnlessOneIsGiven) {
+    app::Options window, headless, seeded;
+    headless.headless = true;
+    seeded.seed = 42;
+    std::optional<std::uint64_t> first = app::RunSeed(window), second = app::RunSeed(window);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(app::RunSeed(headless), std::nullopt) << "the fixed default";
+    EXPECT_EQ(app::RunSeed(seeded), 42u);
+    seeded.headless = true;
+    EXPECT_EQ(app::RunSeed(seeded), 42u);
+}
 
 TEST_F(CommandLineTest, AScriptedGameRepeatsForTheSameSeed) {
     // A first start: the tutorial, its first tap, and the next instruction shown.
