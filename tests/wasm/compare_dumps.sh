@@ -4,7 +4,8 @@
 # status, and the same files left in its data folder, byte for byte. Played:
 # the tutorial (a first start), the game it leaves resumed in a second run
 # and a third, slides each way and the pause dialog, and a classic game to
-# its end (its moves found by a simple player on the native build). Also
+# its end (its moves found by a simple player on the native build), then
+# the replays all those runs recorded. Also
 # compared: the number texts of a fixed set of floats and doubles, which the
 # wasm build writes and reads with its own code. Last, the HTTP client's
 # fetch back end is tried against a loopback server.
@@ -116,6 +117,27 @@ python3 tests/wasm/play_to_game_over.py "$root/$native_dir/dyeworks" "$work/play
   "${urls[@]}" 2>/dev/null
 play game-over 21 later "$work/game-over.script"
 grep -q '"state":"GAME_OVER"' "$work/native/game-over.out" || report "game over reached" "no GAME_OVER dump"
+
+# Every run above recorded a replay into its data folder; each is played
+# back by both builds (in a throw-away folder of a random name, masked).
+n=0
+for replay in "$work"/native/{first,later}/replays/*.replay; do
+  [[ -e $replay ]] || continue
+  n=$((n + 1))
+  problem=""
+  for build in native wasm; do
+    set +e
+    game "$build" --replay "$replay" --headless >"$work/$build/replay$n.out" 2>"$work/$build/replay$n.raw"
+    echo $? >"$work/$build/replay$n.status"
+    set -e
+    sed 's/dyeworks-replay-[A-Za-z0-9]*/dyeworks-replay-X/g' "$work/$build/replay$n.raw" >"$work/$build/replay$n.err"
+  done
+  for part in status out err; do
+    cmp -s "$work/native/replay$n.$part" "$work/wasm/replay$n.$part" || problem+="$part differs; "
+  done
+  [[ $(cat "$work/native/replay$n.status") == 0 ]] || problem+="the native replay failed; "
+  report "replay of $(basename "$(dirname "$(dirname "$replay")")")/$(basename "$replay")" "$problem"
+done
 
 "$native_dir/dyeworks_number_texts" >"$work/native/numbers.txt"
 node --no-experimental-fetch "$wasm_dir/dyeworks_number_texts.js" >"$work/wasm/numbers.txt"
