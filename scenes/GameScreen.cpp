@@ -25,7 +25,7 @@
 #include "ui/GameOverClassicDialogController.h"
 #include "ui/KeyboardShortcutsController.h"
 #include "ui/LeaderboardContentController.h"
-#include "ui/ModeDialogIds.h"
+#include "ui/DialogId.h"
 #include "ui/TopColorTextController.h"
 
 namespace game {
@@ -156,8 +156,8 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
         [manager] { manager->PauseButtonHandler(); },
         {{DialogId::CardTypeDialog, buttons::CLOSE},
          {DialogId::UpgradesDialog, buttons::CLOSE},
-         {CHALLENGES_DIALOG, modebuttons::CHALLENGES_BACK},
-         {MODE_RESULT_DIALOG, modebuttons::MENU},
+         {DialogId::ChallengesDialog, modebuttons::CHALLENGES_BACK},
+         {DialogId::ModeResultDialog, modebuttons::MENU},
          {DialogId::PauseDialog, buttons::RESUME}},
         screen.scene.pauseButton);
     flow->SetActive(true);

@@ -13,7 +13,7 @@
 #include "services/ConnectivityObjectController.h"
 #include "ui/DialogsManager.h"
 #include "ui/MenuDialogController.h"
-#include "ui/ModeDialogIds.h"
+#include "ui/DialogId.h"
 #include "ui/PlayButtonController.h"
 #include "ui/RatingButtonController.h"
 #include "ui/VersionTextController.h"
@@ -76,7 +76,7 @@ MenuDialogController* BuildMenuDialog(SceneObject* dialogs) {
                            }).image;
     menu->challengesImage = Entry(modebuttons::CHALLENGES, o, "Challenges", {RIGHT_X, -290}, [menu] {
                                 menu->Hide(true);
-                                DialogsManager::ShowDialog(CHALLENGES_DIALOG, true);
+                                DialogsManager::ShowDialog(DialogId::ChallengesDialog, true);
                             }).image;
 
     // The menu colours this caption with the best colour, so only the wash follows the theme.

@@ -6,7 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/UI.h"
 #include "ui/DialogController.h"
-#include "ui/ModeDialogIds.h"
+#include "ui/DialogId.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ public:
     // --- scene settings: one row for each challenge of the list, in its order ---
     std::vector<Row> rows;
 
-    ChallengesDialogController() { dialogId = CHALLENGES_DIALOG; }
+    ChallengesDialogController() { dialogId = DialogId::ChallengesDialog; }
 
     using DialogController::Show;
     void Show(bool animate) override;

@@ -5,9 +5,9 @@
 namespace game {
 
 std::string ToString(DialogId id) {
-    static constexpr std::array<const char*, 8> names{"Preloader",    "MenuDialog",        "PauseDialog",
-                                                      "CardTypeDialog", "ShopDialog",      "LeaderboardDialog",
-                                                      "UpgradesDialog", "FeedbackDialog"};
+    static constexpr std::array<const char*, 10> names{
+        "Preloader",      "MenuDialog",     "PauseDialog",      "CardTypeDialog",  "ShopDialog",
+        "LeaderboardDialog", "UpgradesDialog", "FeedbackDialog", "ChallengesDialog", "ModeResultDialog"};
     auto index = static_cast<std::int32_t>(id);
     if (index >= 0 && index < static_cast<std::int32_t>(names.size())) return names[index];
     return std::to_string(index);

@@ -16,6 +16,8 @@ enum class DialogId : std::int32_t {
     LeaderboardDialog = 5,
     UpgradesDialog = 6,
     FeedbackDialog = 7,
+    ChallengesDialog = 8,
+    ModeResultDialog = 9,
 };
 
 enum class DialogStatus : std::int32_t { Visible = 0, Hidden = 1 };

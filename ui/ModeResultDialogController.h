@@ -6,7 +6,7 @@
 #include "engine/UI.h"
 #include "flow/ModeGames.h"
 #include "ui/DialogController.h"
-#include "ui/ModeDialogIds.h"
+#include "ui/DialogId.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ public:
     engine::Ref<engine::Text> bestValue;
     engine::Ref<engine::Text> newBestText;
 
-    ModeResultDialogController() { dialogId = MODE_RESULT_DIALOG; }
+    ModeResultDialogController() { dialogId = DialogId::ModeResultDialog; }
 
     void SetResult(const ModeGameResult& result);
 

@@ -17,7 +17,7 @@
 #include "scenes/ModeParts.h"
 #include "tests/support/MenuFixture.h"
 #include "ui/DialogsManager.h"
-#include "ui/ModeDialogIds.h"
+#include "ui/DialogId.h"
 
 using namespace game;
 
@@ -62,7 +62,7 @@ protected:
     // From the menu, through the list, to the dealt challenge in play.
     void StartChallenge(int index) {
         TapButton(modebuttons::CHALLENGES);
-        ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(CHALLENGES_DIALOG)); }, 2));
+        ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(DialogId::ChallengesDialog)); }, 2));
         TapButton(modebuttons::Challenge(index));
         ASSERT_TRUE(RunUntil(Quiet, 10)) << "challenge " << index << " was not dealt";
         Wait(1);  // the dealt cards settle in their cells
@@ -89,7 +89,7 @@ protected:
 
     // The result dialog's way back to the list.
     void BackToMenu() {
-        ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(MODE_RESULT_DIALOG)); }, 2));
+        ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(DialogId::ModeResultDialog)); }, 2));
         TapButton(modebuttons::MENU);
         ASSERT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 2));
     }
@@ -150,7 +150,7 @@ TEST_F(ChallengesTest, ABetterWinIsKeptAndAWorseOneIsNot) {
     EXPECT_EQ(ModeResultsStore::Get().Find(10)->bestMoves, 3);
     BackToMenu();
     TapButton(modebuttons::CHALLENGES);
-    ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(CHALLENGES_DIALOG)); }, 2));
+    ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(DialogId::ChallengesDialog)); }, 2));
     engine::SceneObject* row = FindButton(modebuttons::Challenge(10));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Find("Best")->GetComponent<engine::Text>()->text, "3");
@@ -160,7 +160,7 @@ TEST_F(ChallengesTest, ABetterWinIsKeptAndAWorseOneIsNot) {
 TEST_F(ChallengesTest, PlayAgainDealsTheSameChallengeAfresh) {
     StartChallenge(1);
     ASSERT_TRUE(PlayTaps(kCases[0].lose));
-    ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(MODE_RESULT_DIALOG)); }, 2));
+    ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(DialogId::ModeResultDialog)); }, 2));
     TapButton(modebuttons::AGAIN);
     ASSERT_TRUE(RunUntil(Quiet, 10));
     ASSERT_NE(GameModel::GetChallengeData(), nullptr);
@@ -170,11 +170,11 @@ TEST_F(ChallengesTest, PlayAgainDealsTheSameChallengeAfresh) {
     EXPECT_TRUE(ModeGames::LastResult().won);
 
     // Escape leaves the result for the menu.
-    ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(MODE_RESULT_DIALOG)); }, 2));
+    ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(DialogId::ModeResultDialog)); }, 2));
     platform.PressKey(engine::Key::Escape);
     platform.StepFrame();
     ASSERT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 2));
-    EXPECT_EQ(DialogsManager::GetDialog(MODE_RESULT_DIALOG)->status, DialogStatus::Hidden);
+    EXPECT_EQ(DialogsManager::GetDialog(DialogId::ModeResultDialog)->status, DialogStatus::Hidden);
 }
 
 }  // namespace

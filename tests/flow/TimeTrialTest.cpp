@@ -18,7 +18,7 @@
 #include "tests/support/MenuFixture.h"
 #include "ui/PauseDialogController.h"
 #include "ui/DialogsManager.h"
-#include "ui/ModeDialogIds.h"
+#include "ui/DialogId.h"
 #include "ui/ModeHudController.h"
 
 using namespace game;
@@ -94,7 +94,7 @@ TEST_F(TimeTrialTest, TheCountdownRunsInPlayStopsInAPauseAndEndsTheGame) {
     EXPECT_TRUE(result.newBest);
 
     // The result, and the best kept in the mode results' own file.
-    auto* dialog = DialogsManager::GetDialog(MODE_RESULT_DIALOG);
+    auto* dialog = DialogsManager::GetDialog(DialogId::ModeResultDialog);
     ASSERT_TRUE(RunUntil([&] { return Settled(dialog); }, 2));
     EXPECT_EQ(dialog->gameObject()->Find("Panel/Title")->GetComponent<engine::Text>()->text, "Time's up");
     ModeResultsStore::Forget();
@@ -142,7 +142,7 @@ TEST_F(TimeTrialTest, TheSavedClassicGameIsLeftExactlyAsItWas) {
     EXPECT_EQ(Bytes(StorageManager::GetFullPath()), saved);
 
     // Play resumes the classic game as it was left.
-    ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(MODE_RESULT_DIALOG)); }, 2));
+    ASSERT_TRUE(RunUntil([] { return Settled(DialogsManager::GetDialog(DialogId::ModeResultDialog)); }, 2));
     TapButton(modebuttons::MENU);
     ASSERT_TRUE(RunUntil([&] { return Settled(screen->menu); }, 2));
     TapButton(buttons::PLAY);

@@ -8,7 +8,7 @@
 #include "services/ConnectivityManager.h"
 #include "tests/support/MenuFixture.h"
 #include "ui/DialogsManager.h"
-#include "ui/ModeDialogIds.h"
+#include "ui/DialogId.h"
 
 using namespace game;
 
@@ -38,7 +38,7 @@ TEST_F(MenuModesTest, TheRateButtonOpensTheStorePageOnlyWhileOnline) {
 }
 
 TEST_F(MenuModesTest, TheChallengesListGoesBackToTheMenuByItsButtonOrEscape) {
-    auto* list = DialogsManager::GetDialog(CHALLENGES_DIALOG);
+    auto* list = DialogsManager::GetDialog(DialogId::ChallengesDialog);
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "Back");
         TapButton(modebuttons::CHALLENGES);
