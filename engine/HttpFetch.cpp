@@ -3,11 +3,12 @@
 // checks certificates and follows redirects itself; its time limit is the
 // request's total one (it has no separate one for connecting).
 //
-// A fetch cannot be called back: Emscripten's close does not stop the
-// browser's request, which later writes into the closed fetch. So a
-// transfer whose request goes away stays, owned by no one, until its fetch
-// ends (its time limit makes sure it does) and then frees itself. Only the
-// transfer is ever given to the browser, never the request.
+// A fetch cannot be stopped safely: Emscripten's close (3.1.6) frees the
+// fetch but leaves the browser's request running, and its reply is later
+// written into the freed fetch. So a transfer whose request goes away stays,
+// owned by no one, until its fetch ends (its time limit makes sure it does)
+// and then frees itself. Only the transfer is ever given to the browser,
+// never the request.
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
