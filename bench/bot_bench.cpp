@@ -37,6 +37,7 @@
 #include "flow/GameModel.h"
 #include "persistence/Preferences.h"
 #include "persistence/SaveGameCodec.h"
+#include "persistence/StorageManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenes/GameScreen.h"
 #include "scenes/ScreenParts.h"
@@ -189,7 +190,7 @@ std::optional<GameScreen> NewGame(platform::HeadlessPlatform& platform, const st
     engine::Random::InitState(seed);
     auto screen = GameScreen::Build();
     if (!screen) return screen;
-    if (!saves) screen->scene.board->hooks.saveGame = nullptr;
+    StorageManager::SetSavingEnabled(saves);
     platform.StepFrame();
     platform.StepSeconds(0.5);  // the menu pops in
     engine::SceneObject* play = uikit::FindButton(buttons::PLAY);
@@ -218,7 +219,7 @@ void BotGames(benchmark::State& state, bool saves) {
         }
         int saved = 0;
         BoardHooks& hooks = screen->scene.board->hooks;
-        if (hooks.saveGame) hooks.saveGame = [&saved, save = hooks.saveGame] {
+        if (saves && hooks.saveGame) hooks.saveGame = [&saved, save = hooks.saveGame] {
             ++saved;
             save();
         };

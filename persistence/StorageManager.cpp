@@ -15,10 +15,12 @@ StorageManager* StorageManager::instance = nullptr;
 
 namespace {
 BoardSize g_boardSize;
+bool g_saving = true;
 
 const bool kReset = engine::Statics::Register([] {
     StorageManager::instance = nullptr;
     g_boardSize = BoardSize{};
+    g_saving = true;
 });
 
 // The tail of a warning about a file that was moved aside.
@@ -81,8 +83,11 @@ bool StorageManager::LoadGameData(GameMode gameMode) {
     return true;
 }
 
+void StorageManager::SetSavingEnabled(bool enabled) { g_saving = enabled; }
+
 bool StorageManager::SaveGame() {
     GameModel::ForgetStoredSession();  // the file no longer holds what was read
+    if (!g_saving) return true;
     std::string error;
     if (!engine::DataFolder::WriteFileAtomically(GetFullPath(), EncodePlayerData(*GameModel::GetPlayerData()), &error)) {
         engine::Log::Warning("The game could not be saved: " + error);

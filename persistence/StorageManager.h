@@ -38,6 +38,10 @@ public:
     // Writes GameModel's player data. The file on disk is always either the
     // previous or the new complete stream, and complete when this returns.
     static bool SaveGame();
+    // Off, SaveGame writes nothing (and reports no failure): for tools that
+    // play games nobody will resume, such as the benchmarks. On by default
+    // and after a reset.
+    static void SetSavingEnabled(bool enabled);
 
 protected:
     void Awake() override { instance = this; }

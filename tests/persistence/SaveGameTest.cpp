@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/DataFolder.h"
+#include "engine/Statics.h"
 #include "flow/GameModel.h"
 #include "fuzz/SaveRestore.h"
 #include "persistence/Nrbf.h"
@@ -308,6 +309,21 @@ TEST_F(SaveGameTest, SaveAndLoadTheSession) {
     EXPECT_EQ(s->gameMode(), GameMode::TUTORIAL);
     EXPECT_EQ(GameModel::GetPlayerData()->selectedUpgrade, UpgradeEffect::NoEffect)
         << "the stored upgrade choice is not taken over by a session load";
+}
+
+TEST_F(SaveGameTest, SavingTurnedOffLeavesTheFileAloneUntilAReset) {
+    GameModel::SetPlayerData(std::make_shared<PlayerData>(SmallSession()));
+    ASSERT_TRUE(StorageManager::SaveGame());
+    StorageManager::SetSavingEnabled(false);
+    GameModel::gameSession()->gameId = 777;
+    EXPECT_TRUE(StorageManager::SaveGame());
+    EXPECT_EQ(StorageManager::ReadPlayerData()->gameSession->gameId, 123456);
+    engine::Statics::ResetAll();
+    engine::DataFolder::SetOverride(dataDir);  // the reset forgets it too
+    GameModel::SetPlayerData(std::make_shared<PlayerData>(SmallSession()));
+    GameModel::gameSession()->gameId = 777;
+    ASSERT_TRUE(StorageManager::SaveGame());
+    EXPECT_EQ(StorageManager::ReadPlayerData()->gameSession->gameId, 777) << "a reset turns saving back on";
 }
 
 TEST_F(SaveGameTest, AnInterruptedSaveKeepsThePreviousGame) {
