@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/Audio.h"
 #include "engine/Keyboard.h"
@@ -148,21 +149,31 @@ void WebPlatform::UpdateScreenSize() {
     engine::Screen::SetSize(w, h);
 }
 
+namespace {
+// Sets every handler the platform listens with, or with null takes them all off.
+void Listen(WebPlatform* p) {
+    static std::string listened;  // the canvas the handlers were set on
+    if (p) listened = p->canvas();
+    const char* c = listened.c_str();
+    auto on = [p](auto handler) { return p ? handler : nullptr; };
+    emscripten_set_mousedown_callback(c, p, EM_TRUE, on(OnMouse));
+    // Moves and releases outside the canvas still end a drag begun on it.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, p, EM_TRUE, on(OnMouse));
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, p, EM_TRUE, on(OnMouse));
+    emscripten_set_wheel_callback(c, p, EM_TRUE, on(OnWheel));
+    emscripten_set_touchstart_callback(c, p, EM_TRUE, on(OnTouch));
+    emscripten_set_touchmove_callback(c, p, EM_TRUE, on(OnTouch));
+    emscripten_set_touchend_callback(c, p, EM_TRUE, on(OnTouch));
+    emscripten_set_touchcancel_callback(c, p, EM_TRUE, on(OnTouch));
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, p, EM_TRUE, on(OnKey));
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, p, EM_TRUE, on(OnKey));
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, p, EM_FALSE, on(OnResize));
+}
+}  // namespace
+
 void WebPlatform::Run(std::function<void()> onFrame) {
     onFrame_ = std::move(onFrame);
-    const char* c = canvas_.c_str();
-    emscripten_set_mousedown_callback(c, this, EM_TRUE, OnMouse);
-    // Moves and releases outside the canvas still end a drag begun on it.
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
-    emscripten_set_wheel_callback(c, this, EM_TRUE, OnWheel);
-    emscripten_set_touchstart_callback(c, this, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(c, this, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(c, this, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(c, this, EM_TRUE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnResize);
+    Listen(this);
     UpdateScreenSize();
     lastFrameMs_ = emscripten_get_now();
     running_ = true;
@@ -174,18 +185,7 @@ void WebPlatform::Stop() {
     if (!running_) return;
     running_ = false;
     emscripten_cancel_main_loop();
-    const char* c = canvas_.c_str();
-    emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_wheel_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    Listen(nullptr);
 }
 
 void WebPlatform::Frame(void* self) {
