@@ -56,6 +56,9 @@ SoftwareRaster::Sprite* SoftwareRaster::SpriteFor(const Key& key, const Source& 
         sprite->w = key.w, sprite->h = key.h;
         sprite->keyHash = KeyHash{}(key);
         Classify(*sprite, picture_);
+        // A big panel's picture is megabytes that the next, smaller sprite
+        // doesn't need kept.
+        if (picture_.capacity() > MAX_KEPT_SCRATCH) std::vector<std::uint32_t>().swap(picture_);
         cachedBytes_ += sprite->bytes();
         it = sprites_.emplace(key, std::move(sprite)).first;
     }
@@ -123,6 +126,7 @@ void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<
                 for (int x = 0; x < shape.w; ++x) out[x + ix] = Over(image(row[x]), out[x + ix]);
             }
         }
+        if (white.capacity() > MAX_KEPT_SCRATCH) std::vector<std::uint32_t>().swap(white);
         return;
     }
     picture.resize(static_cast<std::size_t>(k.w) * k.h);

@@ -196,7 +196,10 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::FreeText(TextTexture& t) {
     if (t.picture.texture && !t.packed) SDL_DestroyTexture(t.picture.texture);
-    if (t.surface) SDL_FreeSurface(t.surface);
+    if (t.surface) {
+        textBytes_ -= static_cast<std::size_t>(t.surface->pitch) * t.surface->h;
+        SDL_FreeSurface(t.surface);
+    }
     t.picture = {};
     t.surface = nullptr;
 }
@@ -836,6 +839,7 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const TextPiece&
     if (!s) return nullptr;
     if (raster_) {
         entry.surface = SoftwareRaster::MakeSource(s);
+        if (entry.surface) textBytes_ += static_cast<std::size_t>(entry.surface->pitch) * entry.surface->h;
         SDL_FreeSurface(s);
         if (!entry.surface) return nullptr;
         entry.picture = {nullptr, entry.surface, nextPictureId_++};
@@ -917,6 +921,19 @@ void SceneRenderer::EvictUnused() {
     // sizes come round again every few seconds, while a layout made at one
     // scale seldom does.
     constexpr std::uint64_t KEEP_LAYOUTS = 120, KEEP_TEXTURES = 600;
+    // A label that scales in makes a piece at every size it passes: beyond
+    // the budget, what this picture did not use goes at once.
+    if (textBytes_ > TEXT_BUDGET) {
+        for (auto it = textTextures_.begin(); it != textTextures_.end();) {
+            if (it->second.lastUsed != build_) {
+                FreeText(it->second);
+                it = textTextures_.erase(it);
+                ++textureGeneration_;
+            } else {
+                ++it;
+            }
+        }
+    }
     if (build_ % 60 != 0) return;
     bool erased = false;
     for (auto it = layouts_.begin(); it != layouts_.end();) {

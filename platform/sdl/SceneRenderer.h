@@ -193,6 +193,10 @@ private:
     // Bumped whenever a text texture goes.
     std::uint64_t textureGeneration_ = 1;
     std::unordered_map<std::string, TextTexture> textTextures_;
+    // The rasteriser's text pieces' pixels, and how many bytes of them stay
+    // when no longer shown.
+    std::size_t textBytes_ = 0;
+    static constexpr std::size_t TEXT_BUDGET = 4u << 20;
     std::unordered_map<std::string, SDL_Point> textSizes_;  // by font and text
     static constexpr std::size_t MAX_TEXT_SIZES = 4096;
     Polygon scratchA_, scratchB_;

@@ -123,8 +123,10 @@ public:
     // longer uses them (an animation makes new sizes every frame, which are
     // seldom seen again); under it, a sprite stays for KEEP_FRAMES unseen,
     // long enough for a pulse's sizes to come round again.
-    static constexpr std::size_t CACHE_BUDGET = 16u << 20;
+    static constexpr std::size_t CACHE_BUDGET = 4u << 20;
     static constexpr std::uint64_t KEEP_FRAMES = 600;
+    // Scratch for making sprites is let go beyond this many pixels.
+    static constexpr std::size_t MAX_KEPT_SCRATCH = 256u << 10;
     // The side of a damage tile, and how many rects a frame's damage may
     // have before it becomes the one rect around them all.
     static constexpr int DAMAGE_TILE = 32;
