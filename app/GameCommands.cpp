@@ -111,9 +111,10 @@ std::string SceneName(const game::GameScreen& screen) {
 std::string StartingUp(const game::GameScreen& screen) {
     if (!screen.manager) return Loading(screen);
     game::GameState state = game::GameStateManager::currentState();
-    const game::MenuDialogController* menu = screen.menu;
-    bool menuShown = menu && menu->status == game::DialogStatus::Visible && !menu->IsAnimating();
-    if ((state == game::GameState::INITIALIZED || state == game::GameState::LOADING_GAME_DATA) && !menuShown)
+    // The first menu, or what it was swapped for (upgrades, the challenge
+    // list), settled on screen: a player can already press its buttons.
+    bool dialogShown = game::DialogsManager::IsAnyDialogShown() && !game::DialogsManager::IsAnyDialogAnimating();
+    if ((state == game::GameState::INITIALIZED || state == game::GameState::LOADING_GAME_DATA) && !dialogShown)
         return "the game screen is still starting (state " + game::ToString(state) + ")";
     return "";
 }

@@ -153,6 +153,19 @@ TEST_F(GameCommandsTest, PlayOnAFirstStartWaitsForTheTutorialAndSaysThereIsNoMen
     EXPECT_EQ(Dump().GetString("mode"), "TUTORIAL") << "no classic game was started under the tutorial";
 }
 
+// Before any game has started, the dialogs the first menu swaps itself for
+// take presses too, as they do from a finger.
+TEST_F(GameCommandsTest, TheFirstMenusOwnDialogsTakeButtonsBeforeAnyGame) {
+    Launch();
+    for (const char* opens : {"UpgradesButton", "ChallengesButton"}) {
+        ASSERT_EQ(Run(std::string("step 2\nwait 1\nbutton ") + opens + "\nwait 1\nkey Escape\nwait 1\n"), 0)
+            << opens << ": " << errors;
+        EXPECT_EQ(screen->menu->status, game::DialogStatus::Visible) << opens;
+    }
+    ASSERT_EQ(Run("button UpgradesButton\nwait 1\nbutton CloseButton\nwait 1\n"), 0) << errors;
+    EXPECT_EQ(screen->menu->status, game::DialogStatus::Visible);
+}
+
 TEST_F(GameCommandsTest, FlowCommandsPressTheirButtonsOrSayWhyTheyCannot) {
     Launch();
     ASSERT_EQ(Run("play\nwait 4\npause\nwait 1\n"), 0) << errors;
