@@ -1,9 +1,12 @@
 // Drawing a mid-game board: the whole game screen with a classic game in
-// play (coloured cards with their numbers, a lifted linked pair over its
-// shadow, an obstacle, a stripe, a heavy card and the pipeline), against a
-// frame that only clears and presents, both in the same loop so the ratio
-// compares like with like. The second run draws every card with the plain
-// face, which shows what the textured card faces cost.
+// play, started by the menu's Play button (coloured cards with their
+// numbers, a lifted linked pair over its shadow, an obstacle, a stripe, a
+// heavy card and the pipeline), against a frame that only clears and
+// presents, both in the same loop so the ratio compares like with like.
+// Every timed frame also ticks the game, and a simple player keeps it moving
+// (a tap every half second, a slide now and then), so fills, merges and
+// slides animate as a player sees them. The second run draws every card
+// with the plain face, which shows what the textured card faces cost.
 //
 // Our rasteriser draws into a 1080 x 1920 surface, so no display is needed;
 // that is also what the window draws with without a graphics device. With a
@@ -21,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/FrameVsFloor.h"
 #include "board/GameBoardController.h"
@@ -39,6 +43,8 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scenes/GameScreen.h"
+#include "scenes/ScreenParts.h"
+#include "scenes/UiKit.h"
 
 namespace game {
 void RegisterShippedResources();
@@ -54,6 +60,7 @@ struct Board {
     platform::HeadlessPlatform platform{W, H};
     std::optional<GameScreen> screen;
     std::string dataDir;
+    int frame_ = 0;
 
     explicit Board(bool plainFaces) {
         engine::Statics::ResetAll();
@@ -71,7 +78,8 @@ struct Board {
         screen = GameScreen::Build();
         CreateCardResources(nullptr);
         platform.StepFrame();
-        screen->manager->StartFromMenu();
+        platform.StepSeconds(0.5);  // the menu pops in
+        if (engine::SceneObject* play = uikit::FindButton(buttons::PLAY)) platform.Tap(play->position().xy());
         platform.StepSeconds(3);
         GameBoardController* board = screen->scene.board;
         auto put = [&](float x, float y, int level, CardType type) {
@@ -90,6 +98,46 @@ struct Board {
             for (auto& ref : board->elementsList)
                 if (auto* cell = ref.get()) cell->parts().backgroundImage->sprite = "rounded";
     }
+    // One frame of play: the tick, and now and then a player's move.
+    void Play() {
+        platform.StepFrame();
+        if (++frame_ % 30 != 0) return;
+        GameBoardController* board = screen->scene.board;
+        if (engine::SceneObject* close = uikit::FindButton(buttons::CLOSE)) {  // a card's explanation
+            platform.Tap(close->position().xy());
+            return;
+        }
+        if (GameStateManager::currentState() == GameState::GAME_OVER) {
+            if (engine::SceneObject* again = uikit::FindButton(buttons::PLAY_AGAIN)) platform.Tap(again->position().xy());
+            return;
+        }
+        std::vector<CardElementController*> active, empty;
+        for (auto& ref : board->elementsList)
+            if (auto* cell = ref.get()) {
+                if (cell->GetState() == CardElementState::ACTIVE) active.push_back(cell);
+                if (cell->GetState() == CardElementState::EMPTY) empty.push_back(cell);
+            }
+        auto pick = [](const std::vector<CardElementController*>& cells) {
+            return cells[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(cells.size())))];
+        };
+        if (frame_ % 150 == 0 && !board->elementsList.empty()) {
+            // A slide of one cell along a row, over a few frames as a finger would.
+            engine::Vector2 from = board->elementsList.front()->gameObject()->position().xy();
+            const float length = board->cardSize.x * board->gameObject()->lossyScale().x;
+            platform.Press(from);
+            platform.StepFrames(4);
+            platform.Move(from + engine::Vector2{length * 0.5f, 0});
+            platform.StepFrame();
+            platform.Release(from + engine::Vector2{length, 0});
+            return;
+        }
+        ++moves;
+        if (!active.empty()) platform.Tap(pick(active)->gameObject()->position().xy());
+        else if (!empty.empty()) platform.Tap(pick(empty)->gameObject()->position().xy());
+    }
+
+    int moves = 0;
+
     ~Board() {
         engine::World::Get().Clear();
         if (dataDir.empty()) return;
@@ -103,7 +151,9 @@ struct Board {
 void BoardVsFloor(benchmark::State& state, bool plainFaces) {
     Board board(plainFaces);
     benchsupport::SoftwareTarget sw(W, H);
-    benchsupport::FrameVsFloor(state, sw.target(), {0, 0, W, H}, "board", {}, static_cast<int>(state.range(0)));
+    benchsupport::FrameVsFloor(state, sw.target(), {0, 0, W, H}, "board", [&] { board.Play(); },
+                               static_cast<int>(state.range(0)));
+    state.counters["taps"] = board.moves;
 }
 
 void BM_SoftwareMidGameBoardVsFloor(benchmark::State& state) { BoardVsFloor(state, false); }
@@ -127,7 +177,7 @@ void BM_WindowMidGameBoardVsFloor(benchmark::State& state) {
     const SDL_Rect area = window.area();
     state.counters["area_w"] = area.w;
     state.counters["area_h"] = area.h;
-    benchsupport::FrameVsFloor(state, benchsupport::WindowTarget(window), area, "board", {},
+    benchsupport::FrameVsFloor(state, benchsupport::WindowTarget(window), area, "board", [&] { board.Play(); },
                                static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_WindowMidGameBoardVsFloor)->Apply(benchsupport::OneAndFourThreads)
