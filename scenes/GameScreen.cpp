@@ -154,7 +154,8 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     GameManager* manager = screen.manager;
     flow->AddComponent<KeyboardShortcutsController>()->Wire(
         [manager] { manager->PauseButtonHandler(); },
-        {{DialogId::CardTypeDialog, buttons::CLOSE},
+        {{DialogId::LeaderboardDialog, buttons::LEADERBOARD_CLOSE},
+         {DialogId::CardTypeDialog, buttons::CLOSE},
          {DialogId::UpgradesDialog, buttons::CLOSE},
          {DialogId::ChallengesDialog, modebuttons::CHALLENGES_BACK},
          {DialogId::ModeResultDialog, modebuttons::MENU},

@@ -14,6 +14,7 @@
 #include "persistence/Preferences.h"
 #include "scenes/GameScreen.h"
 #include "tests/support/EngineTest.h"
+#include "ui/DialogsManager.h"
 #include "ui/MenuDialogController.h"
 #include "ui/PauseDialogController.h"
 
@@ -163,6 +164,14 @@ TEST_F(GameCommandsTest, TheFirstMenusOwnDialogsTakeButtonsBeforeAnyGame) {
         EXPECT_EQ(screen->menu->status, game::DialogStatus::Visible) << opens;
     }
     ASSERT_EQ(Run("button UpgradesButton\nwait 1\nbutton CloseButton\nwait 1\n"), 0) << errors;
+    EXPECT_EQ(screen->menu->status, game::DialogStatus::Visible);
+    // The leaderboard opens over the menu; Escape is its Close.
+    ASSERT_EQ(Run("button LeaderboardButton\nwait 1\n"), 0) << errors;
+    const game::DialogController* board = game::DialogsManager::GetDialog(game::DialogId::LeaderboardDialog);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->status, game::DialogStatus::Visible);
+    ASSERT_EQ(Run("key Escape\nwait 1\n"), 0) << errors;
+    EXPECT_EQ(board->status, game::DialogStatus::Hidden);
     EXPECT_EQ(screen->menu->status, game::DialogStatus::Visible);
 }
 
