@@ -58,7 +58,7 @@ PauseDialogController* BuildPauseDialog(SceneObject* dialogs) {
     pause->soundToggle = sound.toggle;
     sound.toggle->onValueChanged.Add([pause](bool) { pause->UpdateSound(); });
     ToggleParts theme =
-        MakeToggle(buttons::THEME, o, {240, -340}, {460, 130}, true, "Light", "Dark", ButtonStyle::Primary);
+        MakeToggle(buttons::THEME, o, {240, -340}, {460, 130}, true, "Light theme", "Dark theme", ButtonStyle::Primary);
     pause->colorSchemeToggle = theme.toggle;
     theme.toggle->onValueChanged.Add([pause](bool) { pause->SwitchColorTheme(); });
 

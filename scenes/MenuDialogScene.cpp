@@ -100,7 +100,7 @@ MenuDialogController* BuildMenuDialog(SceneObject* dialogs) {
     menu->soundToggleImage = sound.image;
     sound.toggle->onValueChanged.Add([menu](bool) { menu->UpdateSound(); });
 
-    ToggleParts theme = MakeToggle(buttons::THEME, o, {RIGHT_X, -570}, ENTRY_SIZE, true, "Light", "Dark",
+    ToggleParts theme = MakeToggle(buttons::THEME, o, {RIGHT_X, -570}, ENTRY_SIZE, true, "Light theme", "Dark theme",
                                    ButtonStyle::Tinted);
     menu->colorSchemeToggle = theme.toggle;
     theme.toggle->onValueChanged.Add([menu](bool) { menu->SwitchColorTheme(); });
