@@ -12,11 +12,13 @@
 #include "engine/PointerPolling.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/Gamepad.h"
 #include "engine/Keyboard.h"
 #include "engine/InputRecording.h"
 #include "engine/World.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlGamepad.h"
 
 namespace platform::sdl {
 
@@ -142,12 +144,14 @@ bool SdlPlatform::Open(int width, int height) {
     engine::PlatformInfo::SetPlatformName("Linux");
     FontLibrary::Get().Available();  // says once, up front, when texts can't be drawn
     audio_.Open();
+    SdlGamepad::Open();  // without pads the game plays on as before
     UpdateArea();
     lastCounter_ = SDL_GetPerformanceCounter();
     return true;
 }
 
 void SdlPlatform::Close() {
+    SdlGamepad::Close();
     audio_.Close();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -224,6 +228,7 @@ engine::Key ToKey(SDL_Keycode k) {
 
 void SdlPlatform::Handle(const SDL_Event& e) {
     hadEvent_ = true;
+    if (SdlGamepad::Handle(e)) return;
     auto& pointers = World::Get().pointers();
     // Every pointer input goes both to the router and to the polled state.
     auto queue = [&](PointerAction action, int id, SDL_FPoint p) {
@@ -343,6 +348,7 @@ bool SdlPlatform::RunFrame() {
     dt = engine::InputRecording::FrameDelta(dt);  // a recorder keeps it; a replay gives its own
     lastCounter_ = now;
 
+    engine::Gamepad::BeginFrame(dt);
     World::Get().Tick(dt);
     if (!audio_.isOpen()) engine::AudioMixer::Get().AdvanceWithoutDevice(dt);
     if (!renderer_) {
@@ -361,7 +367,8 @@ bool SdlPlatform::RunFrame() {
 
     scene_->Build(area_);
     bool changed = forceRedraw_ || scene_->signature() != lastSignature_;
-    bool busy = World::Get().HasActiveWork();
+    // A held stick repeats with no new event.
+    bool busy = World::Get().HasActiveWork() || engine::Gamepad::NeedsFrames();
     const double frame = 1.0 / std::max(1, engine::Time::targetFrameRate());
     if (changed) {
         if (forceRedraw_) scene_->Invalidate();
