@@ -22,6 +22,7 @@
 #include "ui/PauseButtonController.h"
 #include "ui/PlayButtonController.h"
 #include "ui/RatingButtonController.h"
+#include "ui/TextFit.h"
 #include "ui/ToggleButtonController.h"
 #include "ui/TopColorTextController.h"
 #include "ui/TopColorTransitionController.h"
@@ -345,6 +346,25 @@ TEST_F(TopColorTest, FollowersTintWithTheTopColourUnlessLocked) {
     o->SetActive(true);
     platform.StepSeconds(0.25);
     EXPECT_EQ(image->color, game::ColorsModel::GetColorByLevel(4));
+}
+
+// --- names sized to their line ------------------------------------------------------
+
+TEST(TextFitTest, ALineGetsTheLargestSizeAtWhichItFitsWithinTheBounds) {
+    struct Case {
+        const char* line;
+        float width;
+        int expected;
+    } cases[] = {
+        {"Olive", 468, 64},                        // short: the largest size
+        {"Madder Scarlet Lake", 468, 36},          // 19 characters shrink to fit
+        {"A Very Long Colour Name Indeed Here", 468, 28},  // never below the smallest
+        {"Rosé Quartz", 300, 40},                  // é is one character, not two bytes
+        {"", 468, 64},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::FitFontSize(c.line, c.width, 64, 28), c.expected) << c.line;
+    EXPECT_EQ(game::CountCharacters("Rosé"), 4);
 }
 
 }  // namespace
