@@ -13,7 +13,7 @@ namespace {
 bool HasRaycastTarget(const SceneObject* o) {
     for (auto& c : o->components()) {
         if (!c->enabled()) continue;
-        if (auto* t = dynamic_cast<const IRaycastTarget*>(c.get()); t && t->IsRaycastTarget()) return true;
+        if (auto* t = detail::CastComponent<IRaycastTarget>(c.get()); t && t->IsRaycastTarget()) return true;
     }
     return false;
 }
@@ -34,6 +34,8 @@ void CollectHits(SceneObject* o, Vector2 p, std::vector<SceneObject*>& hits) {
 
 std::vector<SceneObject*> PointerRouter::RaycastAll(Vector2 screenPoint) {
     std::vector<SceneObject*> hits;
+    // Nothing moves during the walk, so each node's place is checked once.
+    SceneObject::TransformQuery query;
     for (SceneObject* root : World::Get().RootsInDrawOrder()) CollectHits(root, screenPoint, hits);
     std::reverse(hits.begin(), hits.end());
     return hits;

@@ -129,7 +129,7 @@ private:
 template <typename T> SceneObject* FindHandlerObject(SceneObject* start) {
     for (SceneObject* o = start; o; o = o->parent()) {
         for (auto& c : o->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<T*>(c.get())) return o;
+            if (c->isActiveAndEnabled() && detail::CastComponent<T>(c.get())) return o;
     }
     return nullptr;
 }
@@ -139,10 +139,10 @@ template <typename T, typename Fn> void ExecuteOn(SceneObject* object, Fn&& fn) 
     if (!object) return;
     std::vector<Ref<Component>> targets;
     for (auto& c : object->components())
-        if (dynamic_cast<T*>(c.get())) targets.emplace_back(c.get());
+        if (detail::CastComponent<T>(c.get())) targets.emplace_back(c.get());
     for (auto& ref : targets) {
         Component* c = ref.get();
-        if (c && c->isActiveAndEnabled()) fn(*dynamic_cast<T*>(c));
+        if (c && c->isActiveAndEnabled()) fn(*detail::CastComponent<T>(c));
     }
 }
 
