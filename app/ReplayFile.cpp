@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/DataFolder.h"
+#include "engine/compat/ToChars.h"
 #include "engine/PlatformInfo.h"
 
 namespace app {
@@ -47,7 +48,7 @@ constexpr std::size_t MAX_START_FILES = 64;
 
 template <typename T> std::string Shortest(T value) {
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : "0";
 }
 
@@ -120,7 +121,7 @@ template <typename T> T Whole(const std::string& text, T low, T high, const char
 
 float Coordinate(const std::string& text, const char* what) {
     float value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [ptr, ec] = engine::FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value) ||
         std::fabs(value) > MAX_COORDINATE)
         throw LineError(std::string(what) + " must be a number within a million, not '" + text + "'");
@@ -307,7 +308,7 @@ void ParseBody(const std::vector<std::string>& lines, Replay& out) {
                 } else {
                     NeedWords(w, 1, "frame DT");
                     double dt = -1;
-                    auto [ptr, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), dt);
+                    auto [ptr, ec] = engine::FromChars(w[1].data(), w[1].data() + w[1].size(), dt);
                     if (ec != std::errc() || ptr != w[1].data() + w[1].size() || !(dt >= 0 && dt <= 10))
                         fail("DT must be seconds from 0 to 10, not '" + w[1] + "'");
                     frames.dt = dt;
