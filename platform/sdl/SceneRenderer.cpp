@@ -722,7 +722,7 @@ const SceneRenderer::TextLayout& SceneRenderer::LayoutText(const SceneObject& o,
     if (pendingBreak) tokens.push_back({"", runs.empty() ? 0 : runs.size() - 1, true});
 
     auto width = [&](const std::string& s, std::size_t run) {
-        TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold);
+        TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold, s);
         return f && !s.empty() ? TextSize(f, s).x : 0;
     };
     auto trimmed = [](std::string s) {
@@ -764,7 +764,7 @@ const SceneRenderer::TextLayout& SceneRenderer::LayoutText(const SceneObject& o,
         if (!line.pieces.empty()) line.pieces.back().first = trimmed(line.pieces.back().first);
         int ascent = 0, skip = 0;
         for (auto& [s, run] : line.pieces) {
-            TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold);
+            TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold, s);
             if (!f) continue;
             ascent = std::max(ascent, TTF_FontAscent(f));
             skip = std::max(skip, TTF_FontLineSkip(f));
@@ -776,7 +776,7 @@ const SceneRenderer::TextLayout& SceneRenderer::LayoutText(const SceneObject& o,
         std::size_t first = placed.size();
         float x = 0;
         for (auto& [s, run] : line.pieces) {
-            TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold);
+            TTF_Font* f = fonts.Font(pixelSize(runs[run]), runs[run].bold, s);
             if (!f || s.empty()) continue;
             const SDL_Point size = TextSize(f, s);
             const int w = size.x, h = size.y;
@@ -832,7 +832,8 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const TextPiece&
     }
     TextTexture& entry = textTextures_[key];
     entry.lastUsed = build_;
-    TTF_Font* font = FontLibrary::Get().Font(piece.pixelSize, piece.bold);
+    // The same face the layout measured the piece in.
+    TTF_Font* font = FontLibrary::Get().Font(piece.pixelSize, piece.bold, piece.text);
     if (!font) return nullptr;
     // White glyphs, tinted per vertex, so one texture serves every colour.
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});

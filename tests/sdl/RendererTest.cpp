@@ -4,8 +4,10 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -202,6 +204,33 @@ TEST_F(RendererTest, TextDrawsInsideItsRectAndFollowsSizeTagsAndAlignment) {
     for (int y = 60; y < 140; ++y)
         for (int x = 20; x < 180; ++x) red += At(x, y).Near(RED, 20);
     EXPECT_GT(red, 50);
+}
+
+// A name in a script the display font lacks is drawn whole in the fallback
+// face, measured and drawn alike, never as boxes of missing glyphs.
+TEST_F(RendererTest, TextOutsideTheDisplayFontsScriptIsDrawnInTheFallback) {
+    auto& fonts = platform::sdl::FontLibrary::Get();
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fonts.Available() || !fonts.hasDisplayFont() || !std::filesystem::exists(dejavu))
+        GTEST_SKIP() << "needs the display font and DejaVu Sans";
+    SceneObject* label = Place(SceneObject::Create("Label"), {100, 100}, {190, 80});
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = "Жук Ёж";
+    text->fontSize = 30;
+    text->color = WHITE;
+    Render();
+    std::vector<int> chosen;
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) chosen.push_back(At(x, y).r);
+
+    fonts.SetFontOverride(dejavu);  // everything in DejaVu: what the fallback must give
+    Render();
+    fonts.SetFontOverride("");
+    int differing = 0;
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) differing += At(x, y).r != chosen[static_cast<std::size_t>(y * SIZE + x)];
+    EXPECT_GT(Lit(0, 0, SIZE, SIZE), 50);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RendererTest, HiddenThingsDrawNothing) {
