@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -218,6 +219,26 @@ std::size_t Scheduler::RunningCount() const {
     for (auto& r : records_)
         if (!r->done) ++n;
     return n;
+}
+
+double Scheduler::SecondsUntilNextWake() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (auto& r : records_) {
+        if (r->done) continue;
+        switch (r->wait) {
+            case WaitKind::Seconds:
+                // Game time runs at timeScale; stopped, it wakes nobody.
+                if (Time::timeScale() > 0)
+                    soonest = std::min(soonest, std::max(0.0, (r->until - Time::timeExact()) / Time::timeScale()));
+                break;
+            case WaitKind::Realtime: soonest = std::min(soonest, std::max(0.0, r->until - Time::unscaledTimeExact())); break;
+            case WaitKind::Routine: break;  // wakes when the one it waits for ends
+            case WaitKind::None:
+            case WaitKind::Frame:
+            case WaitKind::Predicate: return 0;
+        }
+    }
+    return soonest;
 }
 
 }  // namespace engine

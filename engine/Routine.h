@@ -141,6 +141,11 @@ public:
     void Clear();
 
     std::size_t RunningCount() const;
+    // Wall seconds until some routine may resume: 0 when one waits for the
+    // next frame (or a condition checked every frame), infinity when none
+    // waits on the clock at all. A window with nothing else to do may sleep
+    // that long.
+    double SecondsUntilNextWake() const;
     RoutineRecord* Current() const { return current_; }
 
 private:

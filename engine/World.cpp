@@ -183,6 +183,13 @@ bool World::HasActiveWork() const {
            Keyboard::HasQueued();
 }
 
+double World::SecondsUntilWork() const {
+    if (Http::Pending() > 0 || !pendingStart_.empty() || !destroyObjects_.empty() || !destroyComponents_.empty() ||
+        pointers_.HasQueued() || pointers_.AnyPressed() || Keyboard::HasQueued())
+        return 0;
+    return Scheduler::Get().SecondsUntilNextWake();
+}
+
 void World::Clear() {
     pointers_.Clear();
     while (!roots_.empty()) SceneObject::DestroyImmediate(roots_.back().get());

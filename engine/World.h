@@ -32,6 +32,10 @@ public:
     // True while something will change without new input: routines waiting,
     // components to start, objects to destroy, input queued or held.
     bool HasActiveWork() const;
+    // Wall seconds until that work needs a frame: 0 when it needs the next
+    // one, the soonest timed wait of a routine when only those remain,
+    // infinity when there is none.
+    double SecondsUntilWork() const;
 
     // Destroys every object at once and drops every routine (tests, shutdown).
     void Clear();

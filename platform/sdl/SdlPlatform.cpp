@@ -338,13 +338,17 @@ bool SdlPlatform::RunFrame() {
     hadEvent_ = false;
     SDL_Event e;
     // Nothing moves and nothing changed: sleep until an event (or a periodic check).
-    if (idle_ && fixedStep_ <= 0 && SDL_WaitEventTimeout(&e, IDLE_WAKE_MS)) Handle(e);
+    const bool sleeps = idle_ && fixedStep_ <= 0;
+    if (sleeps && SDL_WaitEventTimeout(&e, idleWakeMs_)) Handle(e);
     while (SDL_PollEvent(&e)) Handle(e);
     if (quit_) return false;
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
-    double dt = fixedStep_ > 0 ? fixedStep_ : std::min(MAX_FRAME_DT, (now - lastCounter_) / freq);
+    // A sleep we chose is game time that passed, not a stall to smooth over:
+    // a routine waiting for it must wake on time.
+    const double maxDt = sleeps ? MAX_FRAME_DT + idleWakeMs_ / 1000.0 : MAX_FRAME_DT;
+    double dt = fixedStep_ > 0 ? fixedStep_ : std::min(maxDt, (now - lastCounter_) / freq);
     dt = engine::InputRecording::FrameDelta(dt);  // a recorder keeps it; a replay gives its own
     lastCounter_ = now;
 
@@ -367,9 +371,13 @@ bool SdlPlatform::RunFrame() {
 
     scene_->Build(area_);
     bool changed = forceRedraw_ || scene_->signature() != lastSignature_;
-    // A held stick repeats with no new event.
-    bool busy = World::Get().HasActiveWork() || engine::Gamepad::NeedsFrames();
+    // Only what needs the next frame keeps the loop at the frame rate (a
+    // held stick repeats with no new event); a routine waiting on the clock,
+    // such as the pause between two pulses of the Play button, lets it sleep
+    // until then.
     const double frame = 1.0 / std::max(1, engine::Time::targetFrameRate());
+    const double untilWork = engine::Gamepad::NeedsFrames() ? 0.0 : World::Get().SecondsUntilWork();
+    bool busy = untilWork < frame;
     if (changed) {
         if (forceRedraw_) scene_->Invalidate();
         scene_->Render();
@@ -387,6 +395,7 @@ bool SdlPlatform::RunFrame() {
         }
     }
     idle_ = !changed && !busy && !hadEvent_;
+    idleWakeMs_ = static_cast<int>(std::clamp(std::floor(untilWork * 1000), 1.0, double(IDLE_WAKE_MS)));
     return true;
 }
 

@@ -78,6 +78,7 @@ private:
     SDL_Rect area_{0, 0, 0, 0};
     int outputW_ = 0, outputH_ = 0, windowW_ = 0, windowH_ = 0;
     bool quit_ = false, idle_ = false, forceRedraw_ = true, hadEvent_ = false, mouseDown_ = false;
+    int idleWakeMs_ = IDLE_WAKE_MS;  // how long an idle pass may sleep: until the next timed wait
     std::uint64_t lastSignature_ = 0, lastCounter_ = 0;
     std::uint64_t framesDrawn_ = 0, framesPresented_ = 0, loopPasses_ = 0;
     double fixedStep_ = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <string>
 
 #include "engine/Component.h"
@@ -124,6 +125,35 @@ TEST_F(RoutineTest, FrameWaitResumesOnTheNextFrameEvenAtTimeScaleZero) {
     EXPECT_EQ(p.steps, 1);
     platform.StepFrame();
     EXPECT_EQ(p.resumedFrame, 1);
+}
+
+Routine WaitRealtime(float seconds) { co_await WaitForSecondsRealtime(seconds); }
+Routine WaitForOther(RoutineHandle other) { co_await other; }
+
+// How long an idle window may sleep: the soonest clock wait, in wall seconds.
+TEST_F(RoutineTest, TheNextWakeIsTheSoonestClockWaitAndZeroForAFrameWait) {
+    Scheduler& scheduler = Scheduler::Get();
+    EXPECT_EQ(scheduler.SecondsUntilNextWake(), std::numeric_limits<double>::infinity()) << "nothing waits";
+    Probe& slow = NewProbe();
+    RoutineHandle twoSeconds = host->StartRoutine(WaitSecondsThenMark(2, &slow));
+    host->StartRoutine(WaitForOther(twoSeconds));  // wakes when that one ends: adds no wake of its own
+    EXPECT_NEAR(scheduler.SecondsUntilNextWake(), 2, 1e-6);
+    host->StartRoutine(WaitRealtime(1.5f));
+    EXPECT_NEAR(scheduler.SecondsUntilNextWake(), 1.5, 1e-6);
+    platform.StepSeconds(0.5);
+    EXPECT_NEAR(scheduler.SecondsUntilNextWake(), 1, 1e-3);
+
+    // Game time at half speed takes twice the wall time; stopped, never.
+    Time::SetTimeScale(0.5f);
+    platform.StepSeconds(1.5);  // the realtime wait is over; 0.75 s of game time passed
+    EXPECT_NEAR(scheduler.SecondsUntilNextWake(), (2 - 0.5 - 0.75) / 0.5, 1e-3);
+    Time::SetTimeScale(0);
+    EXPECT_EQ(scheduler.SecondsUntilNextWake(), std::numeric_limits<double>::infinity());
+    Time::SetTimeScale(1);
+
+    Probe& next = NewProbe();
+    host->StartRoutine(WaitFrameThenMark(&next));
+    EXPECT_EQ(scheduler.SecondsUntilNextWake(), 0) << "a frame wait needs the next frame";
 }
 
 TEST_F(RoutineTest, WaitingForAnotherRoutineResumesInTheFrameItEnds) {
