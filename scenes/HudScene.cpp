@@ -75,9 +75,8 @@ void BuildBoardBacking(GameScene& scene) {
     backing->SetSiblingIndex(scene.holder->GetSiblingIndex());
     AddImage(backing, "", engine::Color::White());
     backing->SetActive(false);
-    auto* tint = backing->AddComponent<ThemeTintController>();
-    tint->opaqueMix = true;
-    tint->alpha = 0.06f;
+    // The theme's own board colour, which empty cells stand out from.
+    backing->AddComponent<ThemeTintController>()->board = true;
     backing->SetActive(true);
 }
 
