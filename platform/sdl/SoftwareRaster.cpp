@@ -458,7 +458,7 @@ std::uint64_t MixBytes(std::uint64_t h, const void* data, std::size_t n) {
         h = Mix(h, w);
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, p + i, n - i);
+    if (n > i) std::memcpy(&tail, p + i, n - i);  // an empty clip has no data pointer at all
     return Mix(h, tail ^ n);
 }
 
