@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "cards/CardColor.h"
 #include "cards/ColorsCollection.h"
@@ -28,9 +26,7 @@ protected:
     }
     // A colour list read from a folder instead of the shipped one.
     void ShipListText(const std::string& text) {
-        std::filesystem::create_directories(dataDir + "/res/Colors");
-        std::ofstream(dataDir + "/res/Colors/ColorsList.json") << text;
-        engine::Resources::SetOverrideFolder(dataDir + "/res");
+        ServeResource("Colors/ColorsList.json", text);
     }
 };
 

@@ -87,9 +87,7 @@ TEST_F(ServicesTest, AMissingResourceIsAnErrorNamingThePath) {
     EXPECT_FALSE(Resources::Load("Nowhere/Missing").has_value());
     EXPECT_EQ(CountLogs(LogLevel::Error, "Nowhere/Missing"), 1);
 
-    std::filesystem::create_directories(dataDir + "/res/Colors");
-    std::ofstream(dataDir + "/res/Colors/Extra.json") << "{\"x\":1}";
-    Resources::SetOverrideFolder(dataDir + "/res");
+    ServeResource("Colors/Extra.json", "{\"x\":1}");
     EXPECT_EQ(Resources::Load("Colors/Extra").value_or(""), "{\"x\":1}");
     EXPECT_FALSE(Resources::Load("../etc/passwd").has_value());
 }

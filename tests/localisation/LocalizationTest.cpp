@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "engine/Resources.h"
@@ -20,7 +18,6 @@ void RegisterShippedResources();
 
 using namespace game;
 using engine::LogLevel;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -44,9 +41,7 @@ private:
 class LocalizationTest : public testsupport::EngineTest {
 protected:
     void ServeTable(const std::string& text) {
-        fs::create_directories(dataDir + "/res/Localizations");
-        std::ofstream(dataDir + "/res/Localizations/Localization.json") << text;
-        engine::Resources::SetOverrideFolder(dataDir + "/res");
+        ServeResource("Localizations/Localization.json", text);
     }
 };
 

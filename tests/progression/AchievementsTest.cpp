@@ -2,8 +2,6 @@
 // and the shipped list with what a bad one leaves.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "engine/Resources.h"
@@ -17,7 +15,6 @@ void RegisterShippedResources();
 
 using namespace game;
 using engine::LogLevel;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -158,9 +155,7 @@ class AchievementsListTest : public testsupport::EngineTest {
 protected:
     // Serves `text` as the list from a resource folder of this test.
     void ServeList(const std::string& text) {
-        fs::create_directories(dataDir + "/res/Achievements");
-        std::ofstream(dataDir + "/res/Achievements/Achievements.json") << text;
-        engine::Resources::SetOverrideFolder(dataDir + "/res");
+        ServeResource("Achievements/Achievements.json", text);
     }
 };
 

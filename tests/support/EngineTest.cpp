@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/DataFolder.h"
+#include "engine/Resources.h"
 #include "engine/Statics.h"
 #include "engine/World.h"
 
@@ -40,6 +42,13 @@ int EngineTest::CountLogs(engine::LogLevel level, const std::string& fragment) c
     for (auto& line : logs)
         if (line.level == level && line.text.find(fragment) != std::string::npos) ++n;
     return n;
+}
+
+void EngineTest::ServeResource(const std::string& path, const std::string& text) {
+    const std::filesystem::path file = std::filesystem::path(dataDir) / "res" / path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    engine::Resources::SetOverrideFolder(dataDir + "/res");
 }
 
 }  // namespace testsupport

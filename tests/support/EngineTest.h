@@ -24,6 +24,9 @@ protected:
 
     // Lines logged at `level` that contain `fragment`.
     int CountLogs(engine::LogLevel level, const std::string& fragment = "") const;
+    // Serves `text` as the resource file `path` ("Colors/ColorsList.json")
+    // from this test's own folder, ahead of the built-in resources.
+    void ServeResource(const std::string& path, const std::string& text);
 
     platform::HeadlessPlatform platform;
     std::string dataDir;

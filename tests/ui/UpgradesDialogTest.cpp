@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "core/GameStateManager.h"
 #include "engine/Keyboard.h"
@@ -31,11 +29,7 @@ class UpgradesDialogTest : public testsupport::GameScreenFixture {
 protected:
     // A returning player whose best level is `best`, with `equipped` stored.
     void Start(int best, UpgradeEffect equipped, const char* list = LIST) {
-        if (list) {
-            std::filesystem::create_directories(dataDir + "/res/Upgrades");
-            std::ofstream(dataDir + "/res/Upgrades/Upgrades.json") << list;
-            engine::Resources::SetOverrideFolder(dataDir + "/res");
-        }
+        if (list) ServeResource("Upgrades/Upgrades.json", list);
         TutorialModel::SetTutorialStarted(true);
         auto player = std::make_shared<PlayerData>();
         player->gameSession->allTimeHighestLevel = best;
