@@ -25,6 +25,7 @@
 #include "ui/GameOverClassicDialogController.h"
 #include "ui/KeyboardShortcutsController.h"
 #include "ui/LeaderboardContentController.h"
+#include "ui/MessageAlertController.h"
 #include "ui/DialogId.h"
 #include "ui/TopColorTextController.h"
 
@@ -136,7 +137,7 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     screen.cardType = BuildCardTypeDialog(dialogs);
     BuildLeaderboardDialog(dialogs);
     // Over the dialogs: it says why the leaderboard could not be reached.
-    BuildMessageAlert(screen.scene.canvas);
+    MessageAlertController* messageAlert = BuildMessageAlert(screen.scene.canvas);
     // One for the whole run: it outlives the screen.
     if (!ConnectivityManager::GetInstance())
         SceneObject::Create("ConnectivityManager")->AddComponent<ConnectivityManager>();
@@ -152,7 +153,8 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
     AddLeaderboardService::Initialize(screen.manager);
     GetLeaderboardListService::Initialize(screen.manager);
     GameManager* manager = screen.manager;
-    flow->AddComponent<KeyboardShortcutsController>()->Wire(
+    auto* shortcuts = flow->AddComponent<KeyboardShortcutsController>();
+    shortcuts->Wire(
         [manager] { manager->PauseButtonHandler(); },
         {{DialogId::LeaderboardDialog, buttons::LEADERBOARD_CLOSE},
          {DialogId::CardTypeDialog, buttons::CLOSE},
@@ -161,6 +163,7 @@ std::optional<GameScreen> GameScreen::Build(const GameSceneSettings& settings) {
          {DialogId::ModeResultDialog, modebuttons::MENU},
          {DialogId::PauseDialog, buttons::RESUME}},
         screen.scene.pauseButton);
+    shortcuts->alertButtons = {{messageAlert->gameObject(), buttons::ALERT_OK}};
     flow->SetActive(true);
     return screen;
 }

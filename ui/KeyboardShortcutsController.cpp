@@ -5,6 +5,7 @@
 #include "ui/DialogController.h"
 #include "ui/DialogInputGuard.h"
 #include "ui/DialogsManager.h"
+#include "ui/GeneralAlertController.h"
 #include "ui/NavigationInput.h"
 
 namespace game {
@@ -16,6 +17,14 @@ engine::Button* NamedButton(engine::SceneObject* o, const std::string& name) {
     for (auto& child : o->children())
         if (auto* found = NamedButton(child.get(), name)) return found;
     return nullptr;
+}
+
+// The button's own click, behind its own guard: a key refused or taken exactly
+// as a finger on that button would be (not while its panel moves, not twice a
+// frame).
+void Press(engine::SceneObject* panel, const std::string& name) {
+    engine::Button* button = NamedButton(panel, name);
+    if (button && button->interactable && button->gameObject()->activeInHierarchy()) button->onClick.Invoke();
 }
 
 }  // namespace
@@ -35,14 +44,17 @@ void KeyboardShortcutsController::Update() {
     if (NavigationInput::Pause()) PressPauseButton();
     if (!NavigationInput::Back()) return;
     NavigationInput::Take();
+    for (auto& [ref, name] : alertButtons) {
+        engine::SceneObject* object = ref.get();
+        auto* alert = object ? object->GetComponent<GeneralAlertController>() : nullptr;
+        if (!alert || alert->status != AlertStatus::Visible || !object->activeInHierarchy()) continue;
+        Press(object, name);
+        return;
+    }
     for (auto& [id, name] : closeButtons) {
         DialogController* dialog = DialogsManager::GetDialog(id);
         if (!dialog || dialog->status != DialogStatus::Visible) continue;
-        // The button's own click, behind its own guard: a key refused or taken
-        // exactly as a finger on that button would be (not while the dialog
-        // moves, not twice a frame).
-        engine::Button* button = NamedButton(dialog->gameObject(), name);
-        if (button && button->interactable && button->gameObject()->activeInHierarchy()) button->onClick.Invoke();
+        Press(dialog->gameObject(), name);
         return;
     }
     // Like a press on the pause button: not while a dialog moves, not twice a frame.

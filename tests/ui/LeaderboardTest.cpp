@@ -294,6 +294,18 @@ TEST_F(LeaderboardTest, TheMenuOpensTheDialogAndAFailedFetchSaysSo) {
     Wait(0.5);
     TapButton(buttons::ALERT_OK);
     EXPECT_EQ(MessageAlertController::GetInstance()->gameObject()->localScale.x, 0);
+
+    // Escape takes the alert first, as its OK would, and only then the dialog under it.
+    LeaderboardListController::GetInstance()->OnGetLeaderboardFail(ServiceCode::GET_LEADERBOARD_FAIL);
+    ASSERT_TRUE(AlertShows(LeaderboardListController::EMPTY_TEXT));
+    platform.PressKey(engine::Key::Escape);
+    Wait(0.5);
+    EXPECT_EQ(MessageAlertController::GetInstance()->status, AlertStatus::Hidden);
+    EXPECT_EQ(dialog->status, DialogStatus::Visible) << "the leaderboard stays under the alert";
+    platform.PressKey(engine::Key::Escape);
+    Wait(0.5);
+    EXPECT_NE(dialog->status, DialogStatus::Visible);
+    EXPECT_EQ(MenuDialogController::GetInstance()->status, DialogStatus::Visible);
 }
 
 class LeaderboardRowTest : public testsupport::EngineTest {};
