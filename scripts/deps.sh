@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A GROUPS_PKGS=(
-  [build]="cmake g++ make pkg-config libcurl4-openssl-dev"
+  [build]="cmake g++ make pkg-config libcurl4-openssl-dev libstb-dev"
   [test]="libgtest-dev libgmock-dev openssl"
   [bench]="libbenchmark-dev wrk nginx linux-perf"
   [xvfb]="xvfb xauth"
