@@ -11,7 +11,7 @@ declare -A GROUPS_PKGS=(
   [fuzz]="clang libclang-rt-14-dev python3"
   [server]="libsqlite3-dev libpqxx-dev postgresql libcpp-httplib-dev nlohmann-json3-dev"
   [window]="libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-quicksand libpng-dev"
-  [wasm]="emscripten cmake make"
+  [wasm]="emscripten cmake make libstb-dev"
 )
 
 wanted=()
