@@ -25,6 +25,11 @@ bool g_failBeforeRename = false;
 int g_lockFd = -1;
 std::string g_lockedDir;
 unsigned long g_tempCounter = 0;
+std::function<void(const std::string&)> g_writeListener;
+
+void NotifyWritten(const std::string& path) {
+    if (g_writeListener) g_writeListener(path);
+}
 
 void ReleaseLock() {
     if (g_lockFd >= 0) ::close(g_lockFd);
@@ -35,6 +40,7 @@ void ReleaseLock() {
 const bool kReset = Statics::Register([] {
     g_override.clear();
     g_failBeforeRename = false;
+    g_writeListener = nullptr;
     ReleaseLock();
 });
 
@@ -155,6 +161,9 @@ std::string DataFolder::Path() {
 void DataFolder::SetOverride(std::string dir) { g_override = std::move(dir); }
 void DataFolder::ClearOverride() { g_override.clear(); }
 void DataFolder::SetFailBeforeRenameForTests(bool fail) { g_failBeforeRename = fail; }
+void DataFolder::SetWriteListener(std::function<void(const std::string& path)> listener) {
+    g_writeListener = std::move(listener);
+}
 
 bool DataFolder::WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
     // Unique per process and per write, and created exclusively, so two
@@ -190,6 +199,7 @@ bool DataFolder::WriteFileAtomically(const std::string& path, const std::string&
     if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename " + tmp);
     // The new content is in place; only its durability across a power cut is in doubt.
     if (!SyncFolder(ParentOf(path))) Log::Warning(ErrnoText("Could not flush the folder of " + path));
+    NotifyWritten(path);
     return true;
 }
 
@@ -248,6 +258,7 @@ std::string DataFolder::MoveAside(const std::string& path, const std::string& ta
         std::string target = n == 0 ? base : base + "-" + std::to_string(n);
         if (RenameNoReplace(path, target)) {
             if (!SyncFolder(ParentOf(path))) Log::Warning(ErrnoText("Could not flush the folder of " + path));
+            NotifyWritten(path);
             return target;
         }
         if (errno != EEXIST) break;

@@ -5,6 +5,7 @@
 // files are opened, sizes are bounded before reading, and a file the game
 // cannot use is moved aside rather than written over.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -45,6 +46,11 @@ public:
     // it returns true, WriteFileAtomically stops there and reports a failure.
     static void SetFailBeforeRenameForTests(bool fail);
     static bool Exists(const std::string& path);
+    // Called with the path after every successful WriteFileAtomically and
+    // MoveAside. The browser keeps the folder in memory and copies it to
+    // IndexedDB on request, so it listens here to copy after each change;
+    // an empty function stops listening.
+    static void SetWriteListener(std::function<void(const std::string& path)> listener);
 };
 
 using ReadStatus = DataFolder::ReadStatus;
