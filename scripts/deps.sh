@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, and only those that are
-# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window fuzz xvfb server wasm)
+# missing. Usage: scripts/deps.sh GROUP...   (groups: build test bench window fuzz xvfb server wasm web browser)
 set -euo pipefail
 
 declare -A GROUPS_PKGS=(
@@ -12,6 +12,8 @@ declare -A GROUPS_PKGS=(
   [server]="libsqlite3-dev libpqxx-dev postgresql libcpp-httplib-dev nlohmann-json3-dev"
   [window]="libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-quicksand libpng-dev"
   [wasm]="emscripten cmake make libstb-dev"
+  [web]="emscripten cmake make libstb-dev fonts-dejavu-core fonts-quicksand"
+  [browser]="chromium"
 )
 
 wanted=()
