@@ -5,6 +5,8 @@
 #include <chrono>
 #include <optional>
 
+#include "server/StaticSite.h"
+
 namespace server {
 
 namespace {
@@ -55,9 +57,10 @@ void Send(const Reply& reply, httplib::Response& res) {
     res.status = reply.status;
     for (auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
     res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Cache-Control", "no-store");
+    // The services' answers are never kept; the site's files say how they are.
+    if (!res.has_header("Cache-Control")) res.set_header("Cache-Control", "no-store");
     requestNote = reply.note;
-    res.set_content(reply.body, reply.contentType.c_str());
+    if (reply.status != 304) res.set_content(reply.body, reply.contentType.c_str());
 }
 
 }  // namespace
@@ -99,8 +102,8 @@ bool SplitListenAddress(const std::string& text, std::string& host, int& port) {
     return port <= 65535;
 }
 
-HttpFrontEnd::HttpFrontEnd(Service& service, FrontEndOptions options)
-    : service_(service), options_(options), http_(std::make_unique<httplib::Server>()) {
+HttpFrontEnd::HttpFrontEnd(Service& service, FrontEndOptions options, const StaticSite* site)
+    : service_(service), options_(options), site_(site), http_(std::make_unique<httplib::Server>()) {
     auto& http = *http_;
     int threads = options_.threads < 1 ? 1 : options_.threads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -119,6 +122,13 @@ HttpFrontEnd::HttpFrontEnd(Service& service, FrontEndOptions options)
         requestStart = std::chrono::steady_clock::now();
         requestStarted = true;
         if (auto refused = service_.Screen(ToRequest(req))) {
+            // The services refuse only paths that are none of theirs with 404.
+            if (site_ && refused->status == 404) {
+                SiteRequest file{req.method, req.path, req.get_header_value("If-None-Match"),
+                                 req.get_header_value("If-Modified-Since")};
+                Send(site_->Answer(file), res);
+                return httplib::Server::HandlerResponse::Handled;
+            }
             Send(*refused, res);
             return httplib::Server::HandlerResponse::Handled;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Puts a Service on HTTP with cpp-httplib: a pool of worker threads, read and
 // write time limits so a slow client cannot hold a worker for long, a cap on
-// every body, and one log line per request.
+// every body, and one log line per request. With a site, whatever is not a
+// service's path is the site's.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ class Server;
 
 namespace server {
 
+class StaticSite;
+
 struct FrontEndOptions {
     int threads = 8;
     int readTimeoutSeconds = 5;
@@ -24,7 +27,8 @@ struct FrontEndOptions {
 
 class HttpFrontEnd {
 public:
-    HttpFrontEnd(Service& service, FrontEndOptions options);
+    // `site` may be null (no site), else it must outlive the front end.
+    HttpFrontEnd(Service& service, FrontEndOptions options, const StaticSite* site = nullptr);
     ~HttpFrontEnd();
 
     // Binds to host:port (port 0 picks a free one); gives the port, or -1.
@@ -37,6 +41,7 @@ public:
 private:
     Service& service_;
     FrontEndOptions options_;
+    const StaticSite* site_;
     std::unique_ptr<httplib::Server> http_;
 };
 

@@ -25,6 +25,8 @@ std::string HelpText() {
            "  --db sqlite:PATH       store in one SQLite file (default: the data folder's\n"
            "                         dyeworks-server/leaderboard.sqlite3)\n"
            "  --db postgresql://...  store in PostgreSQL, shared by several servers\n"
+           "  --web-root DIR         also serve the browser build's files from DIR, on the\n"
+           "                         services' own origin (default: no site)\n"
            "  --threads N            worker threads, also the PostgreSQL connections (default 8)\n"
            "  --read-timeout S       seconds a client may take to send a request (default 5)\n"
            "  --post-limit N         posts per minute per address (default 30, 0 = no limit)\n"
@@ -87,6 +89,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const std::string* text = value();
             if (!text) return std::nullopt;
             options.database = *text;
+        } else if (arg == "--web-root") {
+            const std::string* text = value();
+            if (!text) return std::nullopt;
+            if (text->empty()) {
+                error = "--web-root takes a folder";
+                return std::nullopt;
+            }
+            options.webRoot = *text;
         } else if (arg == "--threads") {
             if (!count(1, 256, options.frontEnd.threads)) return std::nullopt;
         } else if (arg == "--read-timeout") {

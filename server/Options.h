@@ -15,6 +15,7 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 8479;
     std::string database;  // empty: the SQLite file in the default data folder
+    std::string webRoot;   // empty: no site, the services alone
     FrontEndOptions frontEnd;
     ServiceConfig service;
     bool help = false;

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "server/HttpFrontEnd.h"
 #include "server/Options.h"
+#include "server/StaticSite.h"
 #include "server/Store.h"
 
 #ifndef DYEWORKS_VERSION
@@ -28,6 +30,15 @@ int main(int argc, char** argv) {
     if (options->version) {
         std::printf("dyeworks-server %s\n", DYEWORKS_VERSION);
         return 0;
+    }
+
+    std::optional<server::StaticSite> site;
+    if (!options->webRoot.empty()) {
+        site = server::StaticSite::Open(options->webRoot, error);
+        if (!site) {
+            std::fprintf(stderr, "dyeworks-server: %s\n", error.c_str());
+            return 2;
+        }
     }
 
     // Stop signals are taken by one thread that stops the server cleanly;
@@ -55,7 +66,7 @@ int main(int argc, char** argv) {
     }
 
     server::Service service(*store, options->service, server::Clock::System());
-    server::HttpFrontEnd http(service, options->frontEnd);
+    server::HttpFrontEnd http(service, options->frontEnd, site ? &*site : nullptr);
     int port = http.Bind(options->host, options->port);
     if (port < 0) {
         std::fprintf(stderr, "dyeworks-server: cannot listen on %s:%d\n", options->host.c_str(), options->port);
@@ -63,6 +74,7 @@ int main(int argc, char** argv) {
     }
     // On standard output, so whoever started the server learns a picked port.
     std::printf("dyeworks-server listening on %s:%d with %s\n", options->host.c_str(), port, store->Kind().c_str());
+    if (site) std::printf("serving the site in %s\n", site->root().c_str());
     std::fflush(stdout);
 
     std::thread stopper([&] {
