@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "ui/FocusOutline.h"
 #include "ui/NavigationInput.h"
+#include "ui/ScrollContainer.h"
 
 namespace game {
 namespace {
@@ -39,13 +40,27 @@ bool IsControl(const SceneObject* o) {
     return false;
 }
 
+// The scrolled list a control sits in, if any.
+ScrollContainer* ScrollerOf(const SceneObject* o) {
+    for (SceneObject* p = o->parent(); p; p = p->parent())
+        if (auto* scroller = p->GetComponent<ScrollContainer>()) return scroller;
+    return nullptr;
+}
+
 // What a finger at the control's middle would click: the control itself
-// unless something (another dialog, a veil, a mask's edge) is in the way.
+// unless something (another dialog, a veil) is in the way. A control
+// scrolled out of its list counts when a finger could reach the list: the
+// focus scrolls it into view before anything presses it.
 bool Reachable(SceneObject* o) {
     const Box box = WorldBox(o);
     if (box.size.x <= 0 || box.size.y <= 0) return false;  // scaled away
     SceneObject* hit = engine::PointerRouter::Raycast(box.centre);
-    return engine::FindHandlerObject<engine::IPointerClickHandler>(hit) == o;
+    if (engine::FindHandlerObject<engine::IPointerClickHandler>(hit) == o) return true;
+    ScrollContainer* scroller = ScrollerOf(o);
+    if (!scroller) return false;
+    SceneObject* list = scroller->gameObject();
+    SceneObject* inList = engine::PointerRouter::Raycast(WorldBox(list).centre);
+    return inList && (inList == list || inList->IsChildOf(list));
 }
 
 void CollectControls(SceneObject* o, const SceneObject* skip, std::vector<SceneObject*>& out) {
@@ -182,6 +197,11 @@ void DialogFocusController::LateUpdate() {
 
 void DialogFocusController::Place() {
     SceneObject* self = gameObject();
+    // Scrolled into view once, when the focus arrives: the wheel stays free to move the list after.
+    if (scrolledTo_.get() != focused_.get()) {
+        scrolledTo_ = focused_;
+        if (ScrollContainer* scroller = ScrollerOf(focused_.get())) scroller->ShowInView(focused_.get());
+    }
     const Box box = WorldBox(focused_.get());
     self->SetPosition({box.centre.x, box.centre.y, 0});
     const float scale = self->parent() ? self->parent()->lossyScale().x : 1.0f;

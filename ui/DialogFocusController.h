@@ -42,6 +42,7 @@ private:
     void Place();
 
     engine::ObjectRef focused_;
+    engine::ObjectRef scrolledTo_;  // the control last scrolled into its list's view
     bool inUse_ = false;
 };
 

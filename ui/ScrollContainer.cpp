@@ -77,6 +77,27 @@ void ScrollContainer::MoveContent(Vector2 wanted) {
     SetContentPosition(p);
 }
 
+void ScrollContainer::ShowInView(const engine::SceneObject* item) {
+    if (!item || !target.get()) return;
+    Vector2 corners[4];
+    item->GetWorldCorners(corners);
+    const Vector2 a = gameObject()->WorldToLocal(corners[0]), b = gameObject()->WorldToLocal(corners[2]);
+    const engine::Rect view = gameObject()->rect();
+    // How far the item sticks out of the window on each axis; the far edge
+    // gives way to the near one when the item is larger than the window.
+    auto overflow = [](float lo, float hi, float viewLo, float viewHi) {
+        if (hi > viewHi) return std::max(viewLo - lo, viewHi - hi);
+        if (lo < viewLo) return viewLo - lo;
+        return 0.0f;
+    };
+    const float dx = overflow(std::min(a.x, b.x), std::max(a.x, b.x), view.x, view.xMax());
+    const float dy = overflow(std::min(a.y, b.y), std::max(a.y, b.y), view.y, view.yMax());
+    // Content moves with the item: left to bring a right-hand item in, up
+    // (a larger position) to bring a lower one in.
+    const Vector2 now = ContentPosition();
+    MoveContent({now.x + dx, now.y + dy});
+}
+
 void ScrollContainer::SetContentPosition(Vector2 p) {
     auto* content = target.get();
     if (!content) return;

@@ -75,6 +75,9 @@ public:
     void FitContentToLayout();
     // The bounds of the content's position: x in [min.x, max.x], y likewise.
     void Bounds(engine::Vector2& min, engine::Vector2& max) const;
+    // Moves the content the least, within the bounds, that shows all of `item`
+    // (a descendant of the content) in the window, or as much as fits.
+    void ShowInView(const engine::SceneObject* item);
 
 protected:
     void Start() override;

@@ -165,10 +165,14 @@ TEST_F(GameCommandsTest, TheFirstMenusOwnDialogsTakeButtonsBeforeAnyGame) {
     }
     ASSERT_EQ(Run("button UpgradesButton\nwait 1\nbutton CloseButton\nwait 1\n"), 0) << errors;
     EXPECT_EQ(screen->menu->status, game::DialogStatus::Visible);
-    // The leaderboard opens over the menu; Escape is its Close.
+    // The leaderboard opens over the menu, and with no server here its alert
+    // over it says the list could not be fetched: Escape is the alert's OK,
+    // then the leaderboard's Close.
     ASSERT_EQ(Run("button LeaderboardButton\nwait 1\n"), 0) << errors;
     const game::DialogController* board = game::DialogsManager::GetDialog(game::DialogId::LeaderboardDialog);
     ASSERT_TRUE(board);
+    EXPECT_EQ(board->status, game::DialogStatus::Visible);
+    ASSERT_EQ(Run("key Escape\nwait 1\n"), 0) << errors;
     EXPECT_EQ(board->status, game::DialogStatus::Visible);
     ASSERT_EQ(Run("key Escape\nwait 1\n"), 0) << errors;
     EXPECT_EQ(board->status, game::DialogStatus::Hidden);

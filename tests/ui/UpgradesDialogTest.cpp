@@ -9,6 +9,7 @@
 #include "persistence/StorageManager.h"
 #include "progression/UpgradesModel.h"
 #include "tests/support/GameScreenFixture.h"
+#include "ui/DialogFocusController.h"
 #include "ui/MenuDialogController.h"
 #include "ui/UpgradeItemController.h"
 #include "ui/UpgradesDialogController.h"
@@ -141,6 +142,45 @@ TEST_F(UpgradesDialogTest, TheShippedListScrollsUnderWheelAndDragWithinItsItems)
     platform.StepFrame();
     EXPECT_FLOAT_EQ(list->ContentPosition().y, 0);
     EXPECT_EQ(Dialog().status, DialogStatus::Visible) << "a drag over an item does not tap it";
+}
+
+// With keys alone every item of the list is in reach: the focus walks on
+// past the window's edge and scrolls the item it lands on into view.
+TEST_F(UpgradesDialogTest, KeysReachAnItemScrolledOutOfTheListAndBringItIntoView) {
+    Start(40, UpgradeEffect::NoEffect, nullptr);
+    OpenUpgrades();
+    auto* list = UpgradesListController::GetInstance();
+    engine::Vector2 lo, hi;
+    list->Bounds(lo, hi);
+    ASSERT_GT(hi.y, 0) << "the shipped list is longer than its window";
+    DialogFocusController* focus = nullptr;
+    for (auto& child : screen->scene.canvas->children())
+        if (child->name() == "DialogFocus") focus = child->GetComponent<DialogFocusController>();
+    ASSERT_NE(focus, nullptr);
+    UpgradeItemController* last = Items().back();
+    ASSERT_TRUE(last->button->interactable);
+    // Whole inside the list's window.
+    auto inView = [&](const engine::SceneObject* o) {
+        engine::Vector2 item[4], window[4];
+        o->GetWorldCorners(item);
+        list->gameObject()->GetWorldCorners(window);
+        return item[0].y >= window[0].y - 0.01f && item[2].y <= window[2].y + 0.01f;
+    };
+    EXPECT_FALSE(inView(last->gameObject())) << "the window opens on the top of the list";
+
+    for (int i = 0; i < 40 && focus->Focused() != last->gameObject(); ++i) platform.PressKey(engine::Key::Down);
+    ASSERT_EQ(focus->Focused(), last->gameObject()) << "the last item is in the walk";
+    platform.StepFrame();
+    EXPECT_TRUE(inView(last->gameObject())) << "the focus brought it into view";
+    EXPECT_GT(list->ContentPosition().y, 0);
+    platform.PressKey(engine::Key::Enter);
+    EXPECT_EQ(Stored(), last->data->GetEffectEnum()) << "Enter equips it";
+
+    // Back up to the first: the list follows the focus up again.
+    for (int i = 0; i < 40 && focus->Focused() != Items().front()->gameObject(); ++i) platform.PressKey(engine::Key::Up);
+    ASSERT_EQ(focus->Focused(), Items().front()->gameObject());
+    platform.StepFrame();
+    EXPECT_TRUE(inView(Items().front()->gameObject()));
 }
 
 // Reach a level in play, equip its upgrade from the menu, and the next game
