@@ -13,7 +13,7 @@ declare -A GROUPS_PKGS=(
   [window]="libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core fonts-quicksand libpng-dev"
   [wasm]="emscripten cmake make libstb-dev"
   [web]="emscripten cmake make libstb-dev fonts-dejavu-core fonts-quicksand"
-  [browser]="chromium"
+  [browser]="chromium nodejs"
 )
 
 wanted=()
@@ -32,13 +32,22 @@ for pkg in "${wanted[@]}"; do
   fi
 done
 
-if [[ ${#missing[@]} -eq 0 ]]; then
-  exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing missing packages: ${missing[*]}"
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing missing packages: ${missing[*]}"
-SUDO=""
-if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The browser tests drive Debian's chromium with playwright-core, from the npm
+# registry at the version its lock file pins (it downloads no browser).
+if [[ " $* " == *" browser "* ]]; then
+  web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  installed="$web_tests/node_modules/.package-lock.json"
+  if [[ ! -f $installed || $web_tests/package-lock.json -nt $installed ]]; then
+    echo "Installing the browser tests' node modules"
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi
