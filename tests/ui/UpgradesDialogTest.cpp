@@ -52,6 +52,17 @@ protected:
         return items;
     }
     static UpgradeEffect Stored() { return StorageManager::ReadPlayerData()->selectedUpgrade; }
+    // The shipped list open for a player whose best level is `best`; `scrollEnd`
+    // gets how far its content scrolls.
+    UpgradesListController* OpenShippedList(int best, float& scrollEnd) {
+        Start(best, UpgradeEffect::NoEffect, nullptr);
+        OpenUpgrades();
+        auto* list = UpgradesListController::GetInstance();
+        engine::Vector2 lo, hi;
+        list->Bounds(lo, hi);
+        scrollEnd = hi.y;
+        return list;
+    }
     void TapItem(UpgradeItemController* item) { platform.Tap(item->gameObject()->position().xy()); }
 };
 
@@ -122,16 +133,13 @@ TEST_F(UpgradesDialogTest, BackAndEscapeReturnToTheMenu) {
 }
 
 TEST_F(UpgradesDialogTest, TheShippedListScrollsUnderWheelAndDragWithinItsItems) {
-    Start(1, UpgradeEffect::NoEffect, nullptr);
-    OpenUpgrades();
-    auto* list = UpgradesListController::GetInstance();
-    engine::Vector2 lo, hi;
-    list->Bounds(lo, hi);
-    ASSERT_GT(hi.y, 0) << "the shipped list is longer than its window";
+    float end = 0;
+    auto* list = OpenShippedList(1, end);
+    ASSERT_GT(end, 0) << "the shipped list is longer than its window";
     const engine::Vector2 middle = list->gameObject()->position().xy();
     platform.Scroll(middle, {0, -100});
     platform.StepFrame();
-    EXPECT_FLOAT_EQ(list->ContentPosition().y, hi.y) << "the last item shows at the window's bottom";
+    EXPECT_FLOAT_EQ(list->ContentPosition().y, end) << "the last item shows at the window's bottom";
     platform.Press(middle);
     platform.StepFrame();
     for (int i = 1; i <= 5; ++i) {
@@ -147,12 +155,9 @@ TEST_F(UpgradesDialogTest, TheShippedListScrollsUnderWheelAndDragWithinItsItems)
 // With keys alone every item of the list is in reach: the focus walks on
 // past the window's edge and scrolls the item it lands on into view.
 TEST_F(UpgradesDialogTest, KeysReachAnItemScrolledOutOfTheListAndBringItIntoView) {
-    Start(40, UpgradeEffect::NoEffect, nullptr);
-    OpenUpgrades();
-    auto* list = UpgradesListController::GetInstance();
-    engine::Vector2 lo, hi;
-    list->Bounds(lo, hi);
-    ASSERT_GT(hi.y, 0) << "the shipped list is longer than its window";
+    float end = 0;
+    auto* list = OpenShippedList(40, end);
+    ASSERT_GT(end, 0) << "the shipped list is longer than its window";
     DialogFocusController* focus = nullptr;
     for (auto& child : screen->scene.canvas->children())
         if (child->name() == "DialogFocus") focus = child->GetComponent<DialogFocusController>();
