@@ -97,6 +97,7 @@ private:
     struct Line {
         std::vector<Glyph> glyphs;
         int width = 0;
+        int originX = 0;  // where the pen starts, right of any ink left of it
     };
     Line Lay(std::string_view text) const;
 
