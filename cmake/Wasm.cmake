@@ -3,7 +3,7 @@
 # HTTP client goes through fetch), the server and the GoogleTest suite, which
 # run natively. DYEWORKS_WASM_ENV picks where the program runs: "node" for
 # the headless game as a command-line program reading the real file system,
-# "browser" for the page's platform (platform/web, in progress).
+# "browser" for the game in a page (platform/web, scripts/web.sh).
 
 set(DYEWORKS_WASM_ENV node CACHE STRING "Where the wasm program runs: node, or browser")
 set(DYEWORKS_WINDOW OFF)
@@ -44,12 +44,33 @@ if(DYEWORKS_WASM_ENV STREQUAL "node")
     "SHELL:--pre-js ${xhr}")
   set_target_properties(dyeworks_http_check PROPERTIES LINK_DEPENDS ${xhr})
 elseif(DYEWORKS_WASM_ENV STREQUAL "browser")
-  # The page's platform, in progress: it builds, but has no page, no drawing
-  # and no sound yet, and has not run in a browser.
+  # The game in a page (scripts/web.sh builds the site around it): the data
+  # folder on IndexedDB, the fonts packed into the page's own file system.
   add_link_options(-sENVIRONMENT=web -lidbfs.js "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']")
   file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
+  list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/web/WebMain\\.cpp$")
   add_library(dyeworks_web STATIC ${WEB_SOURCES})
+  target_compile_options(dyeworks_web PRIVATE -Wall -Wextra)
   target_link_libraries(dyeworks_web PUBLIC dyeworks_engine)
+
+  # The page's program: game.js, game.wasm and game.data (the fonts), so it
+  # never shares a name with the command line's dyeworks.js beside it.
+  set(DYEWORKS_FONT_FILES
+    /usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf
+    /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf
+    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+  add_executable(dyeworks_page ${CMAKE_SOURCE_DIR}/platform/web/WebMain.cpp)
+  set_target_properties(dyeworks_page PROPERTIES OUTPUT_NAME game LINK_DEPENDS "${DYEWORKS_FONT_FILES}")
+  target_compile_options(dyeworks_page PRIVATE -Wall -Wextra)
+  target_link_libraries(dyeworks_page PRIVATE dyeworks_web dyeworks_game)
+  foreach(font IN LISTS DYEWORKS_FONT_FILES)
+    get_filename_component(name ${font} NAME)
+    target_link_options(dyeworks_page PRIVATE "SHELL:--preload-file ${font}@/fonts/${name}")
+  endforeach()
+  # A phone's canvas is some 12 MB of pixels: start with room for it.
+  target_link_options(dyeworks_page PRIVATE -sINITIAL_MEMORY=67108864
+    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_malloc','_free']")
 else()
   message(FATAL_ERROR "DYEWORKS_WASM_ENV: unknown environment '${DYEWORKS_WASM_ENV}'")
 endif()

@@ -12,6 +12,7 @@ namespace {
 
 struct State {
     std::function<void(const std::string&)> ready;
+    bool loaded = false;
     bool syncing = false;
     bool again = false;
 };
@@ -57,6 +58,12 @@ EM_JS(void, StartSync, (), {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void dyeworks_web_data_loaded(const char* error) {
+    // A folder that could not be read is not written back either: what
+    // IndexedDB holds may still be good, and this run's empty folder isn't.
+    if (!error || !*error) {
+        S().loaded = true;
+        engine::DataFolder::SetWriteListener([](const std::string&) { WebDataFolder::RequestSync(); });
+    }
     auto ready = std::move(S().ready);
     if (ready) ready(error ? error : "");
 }
@@ -82,6 +89,7 @@ void WebDataFolder::Load(std::function<void(const std::string& error)> ready) {
 
 void WebDataFolder::RequestSync() {
     State& s = S();
+    if (!s.loaded) return;
     if (s.syncing) {
         s.again = true;
         return;
@@ -91,5 +99,6 @@ void WebDataFolder::RequestSync() {
 }
 
 bool WebDataFolder::syncing() { return S().syncing; }
+bool WebDataFolder::loaded() { return S().loaded; }
 
 }  // namespace platform

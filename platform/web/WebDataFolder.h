@@ -4,14 +4,15 @@
 // back whenever a file in it changed. The game's own file code (atomic
 // writes, the lock, files moved aside) runs unchanged on top of it.
 //
-// Design, not yet tried in a browser: IndexedDB is asynchronous, so loading
-// takes a callback, and a write-back is asked for with RequestSync() and runs
-// between frames, one at a time; a request that comes while one runs is
-// carried out when it ends. The page also asks for one when it is hidden
-// (pagehide, visibilitychange), the last moment a closing tab gives.
-// Until the data folder tells of its writes, Sync() is called by the
-// platform after every frame in which a file of the folder may have been
-// written; IDBFS compares times and writes only what changed.
+// IndexedDB is asynchronous, so loading takes a callback, and a write-back
+// is asked for with RequestSync() and runs one at a time; a request that
+// comes while one runs is carried out when it ends. The engine's data folder
+// asks for one after every file it writes or moves aside, so a save is on
+// its way to IndexedDB the moment it is written; the page also asks when it
+// is hidden (pagehide, visibilitychange), the last moment a closing tab
+// gives. IDBFS compares times and writes only what changed.
+// Nothing is written back before the load has ended: a folder written back
+// while still empty would wipe the player's saves.
 #include <functional>
 #include <string>
 
@@ -28,6 +29,7 @@ public:
     // Writes the folder back to IndexedDB soon.
     static void RequestSync();
     static bool syncing();
+    static bool loaded();
 };
 
 }  // namespace platform

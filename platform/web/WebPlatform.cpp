@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/Pointer.h"
 #include "engine/PointerPolling.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 
 namespace platform {
@@ -29,7 +31,7 @@ constexpr double MAX_FRAME_SECONDS = 0.1;
 WebPlatform* Self(void* user) { return static_cast<WebPlatform*>(user); }
 
 engine::Vector2 ToScreen(const WebPlatform& p, double cssX, double cssY) {
-    return {static_cast<float>(cssX) * p.scaleX(), static_cast<float>(cssY) * p.scaleY()};
+    return {p.ToScreenX(cssX), p.ToScreenY(cssY)};
 }
 
 // Every pointer input goes both to the router and to the polled state.
@@ -40,6 +42,7 @@ void QueuePointer(PointerAction action, int id, engine::Vector2 at) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     WebPlatform& p = *Self(user);
+    p.NoteEvent();
     engine::Vector2 at = ToScreen(p, e->targetX, e->targetY);
     if (e->button == 2 && (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP)) {
         engine::PointerPolling::QueueMouseButton(engine::MouseButton::Right, type == EMSCRIPTEN_EVENT_MOUSEDOWN, at);
@@ -69,6 +72,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 
 EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
     WebPlatform& p = *Self(user);
+    p.NoteEvent();
     // A notch is about 100 pixels in pixel mode, one line in line mode; the
     // browser's y grows downwards, ours away from the player.
     double unit = e->deltaMode == DOM_DELTA_PIXEL ? 100 : e->deltaMode == DOM_DELTA_LINE ? 3 : 1;
@@ -81,6 +85,7 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
 // while the finger is down, and never -1, the mouse's.
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     WebPlatform& p = *Self(user);
+    p.NoteEvent();
     PointerAction action = type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Press
                            : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerAction::Move
                                                                 : PointerAction::Release;
@@ -112,7 +117,8 @@ Key ToKey(const char* code) {
     return Key::Unknown;
 }
 
-EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    Self(user)->NoteEvent();
     Key key = ToKey(e->code);
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     if (key != Key::Unknown && !(down && e->repeat)) engine::Keyboard::QueueKey(key, down);
@@ -130,10 +136,22 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
     return EM_FALSE;
 }
 
+// A phone or tablet: its main pointer is a finger.
+EM_JS(int, HasCoarsePointer, (), {
+    return (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) ? 1 : 0;
+});
+
+// Links open in a new tab, without a handle back to the game's page.
+EM_JS(void, OpenInNewTab, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener");
+});
+
 }  // namespace
 
 WebPlatform::WebPlatform(std::string canvas) : canvas_(std::move(canvas)) {
     engine::PlatformInfo::SetPlatformName("WebGLPlayer");
+    engine::PlatformInfo::SetIsPhone(HasCoarsePointer() != 0);
+    engine::PlatformInfo::SetUrlOpener([](const std::string& url) { OpenInNewTab(url.c_str()); });
 }
 
 WebPlatform::~WebPlatform() { Stop(); }
@@ -142,11 +160,18 @@ void WebPlatform::UpdateScreenSize() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
     double ratio = emscripten_get_device_pixel_ratio();
-    int w = std::max(1, static_cast<int>(cssW * ratio)), h = std::max(1, static_cast<int>(cssH * ratio));
-    emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+    // Whole device pixels, so the picture is drawn at the screen's own density.
+    int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     scaleX_ = cssW > 0 ? static_cast<float>(w / cssW) : 1;
     scaleY_ = cssH > 0 ? static_cast<float>(h / cssH) : 1;
+    if (w == width_ && h == height_) return;
+    emscripten_set_canvas_element_size(canvas_.c_str(), w, h);  // clears the canvas
+    width_ = w;
+    height_ = h;
     engine::Screen::SetSize(w, h);
+    forceRedraw_ = true;
+    hadEvent_ = true;
 }
 
 namespace {
@@ -171,11 +196,11 @@ void Listen(WebPlatform* p) {
 }
 }  // namespace
 
-void WebPlatform::Run(std::function<void()> onFrame) {
-    onFrame_ = std::move(onFrame);
+void WebPlatform::Run(std::function<bool(bool force)> draw) {
+    draw_ = std::move(draw);
     Listen(this);
     UpdateScreenSize();
-    lastFrameMs_ = emscripten_get_now();
+    lastTickMs_ = emscripten_get_now();
     running_ = true;
     // 0 frames a second: the browser's animation frames, paused in a hidden tab.
     emscripten_set_main_loop_arg(Frame, this, 0, EM_FALSE);
@@ -190,13 +215,29 @@ void WebPlatform::Stop() {
 
 void WebPlatform::Frame(void* self) {
     WebPlatform& p = *Self(self);
-    double now = emscripten_get_now();
-    double dt = std::clamp((now - p.lastFrameMs_) / 1000.0, 0.0, MAX_FRAME_SECONDS);
-    p.lastFrameMs_ = now;
+    const double now = emscripten_get_now();
+    // A resize that came without its event (a phone turned, a bar hidden).
+    p.UpdateScreenSize();
+    const bool slept = p.idle_;
+    if (slept && !p.hadEvent_ && now < p.wakeAtMs_) return;
+    p.hadEvent_ = false;
+    // A sleep we chose is game time that passed, not a stall to smooth over.
+    const double maxDt = slept ? MAX_FRAME_SECONDS + IDLE_WAKE_SECONDS : MAX_FRAME_SECONDS;
+    const double dt = std::clamp((now - p.lastTickMs_) / 1000.0, 0.0, maxDt);
+    p.lastTickMs_ = now;
     World::Get().Tick(dt);
-    // No audio device yet: clip time still follows the frames.
+    ++p.ticks_;
+    // Until the first tap starts the sound, clip time follows the frames.
     engine::AudioMixer::Get().AdvanceWithoutDevice(dt);
-    if (p.onFrame_) p.onFrame_();
+    const bool force = p.forceRedraw_;
+    p.forceRedraw_ = false;
+    const bool changed = p.draw_ && p.draw_(force);
+    if (changed) ++p.framesDrawn_;
+    const double frame = 1.0 / std::max(1, engine::Time::targetFrameRate());
+    const double untilWork = World::Get().SecondsUntilWork();
+    const bool busy = untilWork < frame;
+    p.idle_ = !changed && !busy && !p.hadEvent_;
+    p.wakeAtMs_ = now + 1000.0 * std::clamp(untilWork, 0.0, IDLE_WAKE_SECONDS);
 }
 
 }  // namespace platform

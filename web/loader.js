@@ -1,0 +1,57 @@
+// Starts the game in the page: the canvas made safe from the browser's own
+// gestures, the offline copy registered, then game.js with its wasm and its
+// packed fonts, all of this build (@BUILD@ is the build's id, so a new build
+// is never mixed with a cached older one).
+(function () {
+  "use strict";
+  var BUILD = "@BUILD@";
+  var canvas = document.getElementById("canvas");
+  var note = document.getElementById("note");
+
+  function show(text) {
+    note.textContent = text;
+    note.hidden = false;
+  }
+
+  // Long-press menus, double-tap zoom, pinch zoom (Safari's gesture events)
+  // and pull-to-refresh would all take the player's touches away from the
+  // game; the canvas's own handlers already keep touches on it.
+  canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+  document.addEventListener("touchmove", function (e) { e.preventDefault(); }, { passive: false });
+  document.addEventListener("dblclick", function (e) { e.preventDefault(); }, { passive: false });
+  ["gesturestart", "gesturechange", "gestureend"].forEach(function (type) {
+    document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
+  });
+  canvas.focus();
+
+  window.Module = {
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    locateFile: function (path) { return path + "?v=" + BUILD; },
+    onGameStarted: function () { note.hidden = true; },
+    onAbort: function (what) { show("The game stopped (" + what + "). Reload the page to play again."); },
+  };
+
+  window.addEventListener("error", function (e) {
+    if (e && e.message) console.warn("dyeworks: " + e.message);
+  });
+
+  // The page and its files are kept for playing offline; a browser without
+  // service workers (or a page from a file) plays online only.
+  if ("serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "127.0.0.1" ||
+                                       location.hostname === "localhost")) {
+    navigator.serviceWorker.register("sw.js").catch(function (err) {
+      console.warn("dyeworks: no offline copy: " + err);
+    });
+  }
+
+  if (typeof WebAssembly !== "object") {
+    show("This browser cannot run the game: it has no WebAssembly.");
+    return;
+  }
+  var script = document.createElement("script");
+  script.src = "game.js?v=" + BUILD;
+  script.onerror = function () { show("The game could not be loaded. Check the connection and reload."); };
+  document.body.appendChild(script);
+})();
