@@ -167,7 +167,7 @@ TextFont::TextFont(std::shared_ptr<const FontFace> face, int pixelSize, bool emb
     const FontFace& f = *face_;
     scale_ = static_cast<float>(pixelSize_) / static_cast<float>(f.unitsPerEm_);
     // About as heavy as a bold cut, and at least a pixel where it shows at all.
-    bolden_ = emboldened ? std::max(1, static_cast<int>(std::lround(pixelSize_ / 24.0))) : 0;
+    bolden_ = emboldened ? std::max(1, static_cast<int>(std::lround(pixelSize_ / 16.0))) : 0;
     // Rounded outwards, as FreeType rounds them, in whole numbers so that an
     // em of exactly 33 pixels is not 33.000001 and rounded up to 34.
     const long long px = pixelSize_, em = f.unitsPerEm_;
