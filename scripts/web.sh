@@ -2,7 +2,7 @@
 # The game in a browser page: the wasm build's browser configuration and the
 # page around it (web/), put together as one site folder.
 #   scripts/web.sh build          install what is missing, build, and fill build/wasm-web/site/
-#   scripts/web.sh serve [PORT]   serve the site on 127.0.0.1 (default port 8480)
+#   scripts/web.sh serve [PORT]   serve the site and the leaderboard on 127.0.0.1 (default port 8480)
 # The build folder is build/wasm-web, or DYEWORKS_WEB_BUILD.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,8 +41,18 @@ case "${1:-}" in
   serve)
     port=${2:-8480}
     [[ -f "$site/index.html" ]] || build
+    # The page, the leaderboard and the error reports on one origin: our own
+    # server, with a store that lasts as long as this command.
+    server_dir=${DYEWORKS_SERVER_BUILD:-build/server}
+    if [[ ! -x "$server_dir/dyeworks-server" ]]; then
+      scripts/deps.sh build server
+      cmake -S . -B "$server_dir" -DCMAKE_BUILD_TYPE=Release -DDYEWORKS_BUILD_TESTS=OFF -DDYEWORKS_WINDOW=OFF >/dev/null
+      cmake --build "$server_dir" -j"$(nproc)" --target dyeworks-server
+    fi
+    store=$(mktemp -d "${TMPDIR:-/tmp}/dyeworks-web.XXXXXX")
+    trap 'rm -rf "$store"' EXIT
     echo "Dyeworks on http://127.0.0.1:$port/"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+    "$server_dir/dyeworks-server" --listen "127.0.0.1:$port" --db "sqlite:$store/leaderboard.sqlite3" --web-root "$site"
     ;;
   *)
     echo "usage: scripts/web.sh build | serve [PORT]" >&2
