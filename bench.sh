@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release build and runs every benchmark in bench/.
+# Builds the release build and runs every benchmark in bench/, the browser
+# bench (bench/web_bench.mjs) last.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh build window bench xvfb
@@ -20,4 +21,11 @@ done
 # The leaderboard server under wrk, beside nginx serving the same list.
 echo "== server"
 bench/server.sh || status=1
+# The browser build in headless Chromium: its frames against a floor page,
+# the first frame after load and the download size.
+echo "== web"
+scripts/deps.sh server web browser
+[[ -f build/wasm-web/site/index.html ]] || scripts/web.sh build
+cmake --build --preset release --target dyeworks-server >/dev/null
+DYEWORKS_SERVER=build/release/dyeworks-server node bench/web_bench.mjs || status=1
 exit $status
