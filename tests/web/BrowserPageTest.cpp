@@ -1,11 +1,13 @@
 // The browser build's page test (tests/web/page_test.mjs, in headless
 // Chromium) run from the suite, against this build's server. Without
 // chromium, the driver or a built site it is skipped, saying which is
-// missing, so a native-only run still passes.
+// missing, so a native-only run still passes (unless DYEWORKS_WEB_REQUIRED
+// is set, as CI does).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -36,7 +38,12 @@ std::string Quoted(const std::string& text) {
 TEST(BrowserPage, PlaysByTapsAndResumesAfterAReload) {
     namespace fs = std::filesystem;
     fs::path build = fs::path(DYEWORKS_BINARY).parent_path();
-    if (RunCommand("command -v node >/dev/null 2>&1").status != 0) GTEST_SKIP() << "no node on PATH";
+    // Where the browser build is meant to be there (CI), a skip is a failure.
+    const bool required = std::getenv("DYEWORKS_WEB_REQUIRED") != nullptr;
+    if (RunCommand("command -v node >/dev/null 2>&1").status != 0) {
+        if (required) FAIL() << "DYEWORKS_WEB_REQUIRED is set, but there is no node on PATH";
+        GTEST_SKIP() << "no node on PATH";
+    }
     std::string command = "cd " + Quoted(DYEWORKS_SOURCE_DIR) + " && DYEWORKS_SERVER=" +
                           Quoted((build / "dyeworks-server").string()) + " DYEWORKS_WEB_OUT=" +
                           Quoted((build / "web-screens").string()) +
@@ -46,7 +53,9 @@ TEST(BrowserPage, PlaysByTapsAndResumesAfterAReload) {
     std::size_t skip = run.output.find("# SKIP");
     if (run.status == 0 && skip != std::string::npos) {
         std::size_t end = run.output.find('\n', skip);
-        GTEST_SKIP() << run.output.substr(skip + 7, end == std::string::npos ? std::string::npos : end - skip - 7);
+        std::string why = run.output.substr(skip + 7, end == std::string::npos ? std::string::npos : end - skip - 7);
+        if (required) FAIL() << "DYEWORKS_WEB_REQUIRED is set, but: " << why;
+        GTEST_SKIP() << why;
     }
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     EXPECT_NE(run.output.find("# pass 1"), std::string::npos) << run.output;

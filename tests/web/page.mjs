@@ -24,6 +24,8 @@ export const LAYOUT = {
   rows: [632, 931, 1229, 1527],
   // Between the first two cards of the top row: the board's backing.
   backing: { x: 316, y: 632 },
+  // Near the bottom-left corner, where no screen draws anything.
+  background: { x: 40, y: 1880 },
 };
 
 // The board's cells, row by row from the top.

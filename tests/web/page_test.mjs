@@ -49,8 +49,9 @@ const samplePoint = (cell) => ({ x: cell.x - 60, y: cell.y - 80 });
 // backing's), from one screenshot.
 async function readBoard(page, box) {
   const shot = await page.screenshot();
-  const [backing, playFace, ...colors] = await colorsAt(page, box, [LAYOUT.backing, LAYOUT.playFace, ...CELLS.map(samplePoint)], shot);
-  return { shot, backing, playFace, colors, filled: colors.map((c) => colorDistance(c, backing) > 24) };
+  const [background, backing, playFace, ...colors] = await colorsAt(
+    page, box, [LAYOUT.background, LAYOUT.backing, LAYOUT.playFace, ...CELLS.map(samplePoint)], shot);
+  return { shot, background, backing, playFace, colors, filled: colors.map((c) => colorDistance(c, backing) > 24) };
 }
 
 const sameBoard = (a, b) => a.colors.every((c, i) => colorDistance(c, b.colors[i]) <= 8);
@@ -68,12 +69,16 @@ async function settledBoard(page, box, accept, what, timeout = 20000) {
     await sleep(400);
   }
   const cells = board ? board.filled.map((f) => (f ? 'X' : '.')).join('') : 'none';
-  throw new Error(`${what}: not seen within ${timeout} ms (cells ${cells}, backing ${board && board.backing})`);
+  throw new Error(`${what}: not seen within ${timeout} ms (cells ${cells}, background ${board && board.background}, ` +
+    `backing ${board && board.backing}, Play ${board && board.playFace})`);
 }
 
-const isDark = (color) => Math.max(...color) < 80;
-const menuShown = (board) => isDark(board.playFace);
-const boardShown = (board) => !isDark(board.playFace) && board.filled.filter(Boolean).length >= 3;
+// The menu's Play button stands out from the screen's background (in
+// either theme). The board is there once the button's colour has gone from
+// its place and cards stand out from the board's backing.
+const menuShown = (board) => colorDistance(board.playFace, board.background) > 60;
+const boardShown = (menu) => (board) =>
+  colorDistance(board.playFace, menu.playFace) > 30 && board.filled.filter(Boolean).length >= 3;
 
 function keep(name, shot) {
   if (!outDir) return;
@@ -101,14 +106,14 @@ test('the page plays by taps and resumes its game after a reload', { skip: missi
   keep('menu.png', menu.shot);
 
   await tap(page, box, LAYOUT.play);
-  const dealt = await settledBoard(page, box, boardShown, 'the board after Play');
+  const dealt = await settledBoard(page, box, boardShown(menu), 'the board after Play');
   keep('board.png', dealt.shot);
   const empty = dealt.filled.indexOf(false);
   assert.ok(empty >= 0, 'a new game leaves a cell empty to play in');
 
   const savedBefore = await storedFiles(page);
   await tap(page, box, CELLS[empty]);
-  const moved = await settledBoard(page, box, (b) => boardShown(b) && !sameBoard(b, dealt), 'the board after a move');
+  const moved = await settledBoard(page, box, (b) => boardShown(menu)(b) && !sameBoard(b, dealt), 'the board after a move');
   keep('moved.png', moved.shot);
   assert.ok(moved.filled[empty] || moved.filled.filter(Boolean).length !== dealt.filled.filter(Boolean).length,
     'the tapped cell took the card, or it merged away');
@@ -124,9 +129,9 @@ test('the page plays by taps and resumes its game after a reload', { skip: missi
 
   await page.reload();
   await waitForFirstDraw(page);
-  await settledBoard(page, box, menuShown, 'the menu after the reload');
+  const menuAgain = await settledBoard(page, box, menuShown, 'the menu after the reload');
   await tap(page, box, LAYOUT.play);
-  const resumed = await settledBoard(page, box, boardShown, 'the board after the reload');
+  const resumed = await settledBoard(page, box, boardShown(menuAgain), 'the board after the reload');
   keep('resumed.png', resumed.shot);
   assert.ok(sameBoard(resumed, moved), `the same board came back: before ${JSON.stringify(moved.colors)}, after ${JSON.stringify(resumed.colors)}`);
   assert.deepEqual(messages.filter((m) => m.startsWith('page error')), []);
