@@ -8,9 +8,9 @@
 #include "engine/Log.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "platform/raster/RichText.h"
+#include "platform/raster/Sprites.h"
 #include "platform/sdl/Fonts.h"
-#include "platform/sdl/RichText.h"
-#include "platform/sdl/Sprites.h"
 
 namespace platform::sdl {
 
@@ -18,6 +18,13 @@ using engine::Color;
 using engine::Rect;
 using engine::SceneObject;
 using engine::Vector2;
+using raster::IsCardFace;
+using raster::ParseRichText;
+using raster::SpriteAtlas;
+using raster::SpriteKind;
+using raster::SpriteKindOf;
+using raster::SpriteUV;
+using raster::TextRun;
 
 namespace {
 
@@ -45,6 +52,32 @@ std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t n) {
 SDL_Color ToSdl(Color c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+raster::Color ToRaster(SDL_Color c) { return {c.r, c.g, c.b, c.a}; }
+raster::Rect ToRaster(SDL_Rect r) { return {r.x, r.y, r.w, r.h}; }
+
+// Pixels our rasteriser draws into as they are, or none.
+bool DirectChannels(Uint32 format, raster::Channels& out) {
+    switch (format) {
+        case SDL_PIXELFORMAT_ARGB8888:
+        case SDL_PIXELFORMAT_RGB888: out = raster::Channels::ARGB; return true;
+        case SDL_PIXELFORMAT_ABGR8888:
+        case SDL_PIXELFORMAT_BGR888: out = raster::Channels::ABGR; return true;
+        default: return false;
+    }
+}
+
+// A surface's pixels copied as ARGB words.
+raster::PixelBuffer FromSurface(SDL_Surface* s) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return {};
+    raster::PixelBuffer out(argb->w, argb->h, raster::Channels::ARGB);
+    for (int y = 0; y < out.h(); ++y)
+        std::memcpy(out.Row(y), static_cast<const Uint8*>(argb->pixels) + y * argb->pitch,
+                    static_cast<std::size_t>(out.w()) * 4);
+    SDL_FreeSurface(argb);
+    return out;
 }
 
 SDL_Vertex Lerp(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
@@ -143,7 +176,9 @@ std::string LayoutKey(const engine::Text& t, Rect r, float scale) {
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0) info = {};
-    SDL_Surface* surface = SpriteAtlas::CreateSurface();
+    raster::PixelBuffer sheet = SpriteAtlas::CreatePixels();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(sheet.pixels(), sheet.w(), sheet.h(), 32,
+                                                              sheet.pitch() * 4, SDL_PIXELFORMAT_RGBA32);
     const bool tall = info.max_texture_width >= SpriteAtlas::WIDTH &&
                       info.max_texture_height >= GPU_ATLAS_HEIGHT;
     if (surface && tall) {
@@ -177,31 +212,21 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 
 SceneRenderer::SceneRenderer(SDL_Surface* target)
     : raster_(std::make_unique<SoftwareRaster>()), target_(target) {
-    SDL_Surface* straight = SpriteAtlas::CreateSurface();
-    atlasSurface_ = SoftwareRaster::MakeSource(straight);
-    if (straight) SDL_FreeSurface(straight);
-    if (!atlasSurface_) {
-        engine::Log::Error(std::string("The sprite atlas can't be made: ") + SDL_GetError());
-        return;
-    }
-    atlasHeight_ = atlasSurface_->h;
-    atlasPicture_ = {nullptr, atlasSurface_, nextPictureId_++};
+    atlasPixels_ = SoftwareRaster::MakeSource(SpriteAtlas::CreatePixels());
+    atlasHeight_ = atlasPixels_.h();
+    atlasPicture_ = {nullptr, &atlasPixels_, nextPictureId_++};
 }
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, t] : textTextures_) FreeText(t);
     if (atlas_) SDL_DestroyTexture(atlas_);
-    if (atlasSurface_) SDL_FreeSurface(atlasSurface_);
 }
 
 void SceneRenderer::FreeText(TextTexture& t) {
     if (t.picture.texture && !t.packed) SDL_DestroyTexture(t.picture.texture);
-    if (t.surface) {
-        textBytes_ -= static_cast<std::size_t>(t.surface->pitch) * t.surface->h;
-        SDL_FreeSurface(t.surface);
-    }
+    textBytes_ -= static_cast<std::size_t>(t.pixels.w()) * t.pixels.h() * 4;
     t.picture = {};
-    t.surface = nullptr;
+    t.pixels = {};
 }
 
 SDL_FPoint SceneRenderer::ToTarget(Vector2 w) const {
@@ -222,7 +247,7 @@ void SceneRenderer::Build(SDL_Rect area) {
     batches_.clear();
     clips_.clear();
     clipIds_.clear();
-    if (raster_) raster_->Begin(area_, background);
+    if (raster_) raster_->Begin(ToRaster(area_), ToRaster(background));
     signature_ = Mix(FNV_OFFSET, &area_, sizeof area_);
     signature_ = Mix(signature_, &background, sizeof background);
     for (SceneObject* root : engine::World::Get().RootsInDrawOrder()) Visit(root);
@@ -230,11 +255,11 @@ void SceneRenderer::Build(SDL_Rect area) {
     EvictUnused();
 }
 
-const std::vector<SDL_Rect>& SceneRenderer::damage() const { return raster_ ? raster_->damage() : wholeTarget_; }
+const std::vector<SDL_Rect>& SceneRenderer::damage() const { return raster_ ? damage_ : wholeTarget_; }
 
 void SceneRenderer::Render() {
     if (raster_) {
-        raster_->Finish(target_);
+        RenderRaster();
         return;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -278,6 +303,37 @@ void SceneRenderer::Render() {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::RenderRaster() {
+    damage_.clear();
+    if (!target_) return;
+    raster::PixelView view;
+    const bool direct = DirectChannels(target_->format->format, view.channels);
+    if (direct) {
+        if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return;
+        view.pixels = static_cast<std::uint32_t*>(target_->pixels);
+        view.pitch = target_->pitch / 4;
+    } else {
+        if (scratch_.w() != target_->w || scratch_.h() != target_->h) {
+            scratch_ = raster::PixelBuffer(target_->w, target_->h);
+            raster_->Invalidate();
+        }
+        view = scratch_.view();
+    }
+    view.w = target_->w, view.h = target_->h;
+    raster_->Finish(view);
+    for (const raster::Rect& r : raster_->damage()) damage_.push_back({r.x, r.y, r.w, r.h});
+    if (direct) {
+        if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+        return;
+    }
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.pixels(), scratch_.w(), scratch_.h(), 32,
+                                                           scratch_.pitch() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!from) return;
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    for (SDL_Rect r : damage_) SDL_BlitSurface(from, &r, target_, &r);
+    SDL_FreeSurface(from);
 }
 
 void SceneRenderer::Visit(SceneObject* o) {
@@ -495,7 +551,7 @@ bool SceneRenderer::RasterImage(const SceneObject& o, const engine::Image& image
     if (shadow) {
         // The offset in target pixels: y runs down there.
         under = {static_cast<int>(std::lround(m.a * shadow->distance.x)),
-                 static_cast<int>(std::lround(-m.d * shadow->distance.y)), ToSdl(shadow->color)};
+                 static_cast<int>(std::lround(-m.d * shadow->distance.y)), ToRaster(ToSdl(shadow->color))};
     }
     const int clip = clipIds_.empty() ? -1 : clipIds_.back();
     const std::int32_t record[] = {rect.x, rect.y, rect.w, rect.h, crop.x, crop.y, crop.w, crop.h,
@@ -503,8 +559,8 @@ bool SceneRenderer::RasterImage(const SceneObject& o, const engine::Image& image
                                    m.a < 0, m.d < 0, under.dx, under.dy,
                                    under.color.r | under.color.g << 8 | under.color.b << 16 | under.color.a << 24};
     signature_ = Mix(signature_, record, sizeof record);
-    raster_->NineSlice(rect, crop, {atlasSurface_, atlasPicture_.id}, uLeft, vTop, uRight, vBottom, borderU, borderV,
-                       borderW, borderH, c, clip, shadow ? &under : nullptr);
+    raster_->NineSlice(ToRaster(rect), ToRaster(crop), {&atlasPixels_, atlasPicture_.id}, uLeft, vTop, uRight, vBottom,
+                       borderU, borderV, borderW, borderH, ToRaster(c), clip, shadow ? &under : nullptr);
     return true;
 }
 
@@ -594,8 +650,8 @@ void SceneRenderer::EmitRaster(const Polygon& q, const Picture& picture) {
     signature_ = Mix(signature_, &id, sizeof id);
     signature_ = Mix(signature_, &clip, sizeof clip);
     const SDL_Color c = q[0].color;
-    const SDL_Surface* s = picture.surface;
-    const float tw = s ? float(s->w) : 1, th = s ? float(s->h) : 1;
+    const raster::PixelBuffer* s = picture.pixels;
+    const float tw = s ? float(s->w()) : 1, th = s ? float(s->h()) : 1;
     // Corners run (min x, max y), (min x, min y), (max x, min y), (max x, max y)
     // for an upright rect: local y runs up, target y down.
     auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
@@ -612,12 +668,12 @@ void SceneRenderer::EmitRaster(const Polygon& q, const Picture& picture) {
         if (x1 <= x0 || y1 <= y0) return;
         const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
         if (!s) {
-            raster_->Fill(r, c, clip);
+            raster_->Fill(ToRaster(r), ToRaster(c), clip);
             return;
         }
         const int right = 2 - left, bottom = 1 - top;
-        raster_->Image(r, {s, id}, q[left].tex_coord.x * tw, q[top].tex_coord.y * th, q[right].tex_coord.x * tw,
-                       q[bottom].tex_coord.y * th, c, clip);
+        raster_->Image(ToRaster(r), {s, id}, q[left].tex_coord.x * tw, q[top].tex_coord.y * th,
+                       q[right].tex_coord.x * tw, q[bottom].tex_coord.y * th, ToRaster(c), clip);
         return;
     }
     SoftwareRaster::Point corners[4], texture[4];
@@ -625,7 +681,7 @@ void SceneRenderer::EmitRaster(const Polygon& q, const Picture& picture) {
         corners[i] = {q[i].position.x, q[i].position.y};
         texture[i] = {q[i].tex_coord.x * tw, q[i].tex_coord.y * th};
     }
-    raster_->Quad(corners, texture, {s, id}, c, clip);
+    raster_->Quad(corners, texture, {s, id}, ToRaster(c), clip);
 }
 
 // --- text ---------------------------------------------------------------------------
@@ -839,12 +895,12 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const TextPiece&
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
     if (raster_) {
-        entry.surface = SoftwareRaster::MakeSource(s);
-        if (entry.surface) textBytes_ += static_cast<std::size_t>(entry.surface->pitch) * entry.surface->h;
+        entry.pixels = SoftwareRaster::MakeSource(FromSurface(s));
         SDL_FreeSurface(s);
-        if (!entry.surface) return nullptr;
-        entry.picture = {nullptr, entry.surface, nextPictureId_++};
-        entry.region = {0, 0, entry.surface->w, entry.surface->h};
+        if (entry.pixels.empty()) return nullptr;
+        textBytes_ += static_cast<std::size_t>(entry.pixels.w()) * entry.pixels.h() * 4;
+        entry.picture = {nullptr, &entry.pixels, nextPictureId_++};
+        entry.region = {0, 0, entry.pixels.w(), entry.pixels.h()};
         piece.texture = &entry;
         piece.textureGeneration = textureGeneration_;
         return &entry;

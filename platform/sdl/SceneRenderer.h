@@ -16,7 +16,7 @@
 
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
-#include "platform/sdl/SoftwareRaster.h"
+#include "platform/raster/SoftwareRaster.h"
 
 namespace engine {
 class Image;
@@ -24,6 +24,8 @@ class Text;
 }
 
 namespace platform::sdl {
+
+using raster::SoftwareRaster;
 
 class SceneRenderer {
 public:
@@ -78,9 +80,9 @@ private:
     // the rasteriser; neither for a flat piece.
     struct Picture {
         SDL_Texture* texture = nullptr;
-        const SDL_Surface* surface = nullptr;
+        const raster::PixelBuffer* pixels = nullptr;
         std::uint64_t id = 0;
-        bool flat() const { return !texture && !surface; }
+        bool flat() const { return !texture && !pixels; }
     };
     // Triangles of one texture, or one opaque flat rect (a first one that
     // covers the area becomes the clear).
@@ -110,7 +112,7 @@ private:
     // A rendered text piece: its own texture, or a region packed into the atlas.
     struct TextTexture {
         Picture picture;
-        SDL_Surface* surface = nullptr;  // owned, for the rasteriser
+        raster::PixelBuffer pixels;  // for the rasteriser
         SDL_Rect region{0, 0, 0, 0};  // in the texture's pixels
         bool packed = false;
         std::uint64_t lastUsed = 0;
@@ -120,6 +122,7 @@ private:
         int y, height, x;
     };
 
+    void RenderRaster();
     void Visit(engine::SceneObject* object);
     // `hidden`, when given, is a local rect something opaque will cover: parts there are skipped.
     void DrawImage(const engine::SceneObject& o, const engine::Image& image, const Affine& m, engine::Vector2 offset,
@@ -160,7 +163,10 @@ private:
     // The rasteriser's target, atlas and clip stack.
     std::unique_ptr<SoftwareRaster> raster_;
     SDL_Surface* target_ = nullptr;
-    SDL_Surface* atlasSurface_ = nullptr;
+    raster::PixelBuffer atlasPixels_;
+    // For a target our rasteriser can't draw into directly: drawn here, then copied.
+    raster::PixelBuffer scratch_;
+    std::vector<SDL_Rect> damage_;
     std::vector<int> clipIds_;
     std::uint64_t nextPictureId_ = 1;
     // On a GPU the atlas is taller than the sprite sheet and texts are packed

@@ -1,10 +1,8 @@
-#if DYEWORKS_HAVE_SDL
 // The rasteriser driven directly: small targets, hand-made sources, every
 // pixel read back against what the scene should look like. The target sits
 // inside a larger buffer of guard pixels, so a write past any of its edges
 // (into the row padding too, where ASan can't see) fails the test.
 #include <gtest/gtest.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,25 +10,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/sdl/SoftwareRaster.h"
+#include "platform/raster/SoftwareRaster.h"
 
 namespace {
 
-using platform::sdl::SoftwareRaster;
-using Point = SoftwareRaster::Point;
+using platform::raster::Channels;
+using platform::raster::Color;
+using platform::raster::PixelBuffer;
+using platform::raster::PixelView;
+using platform::raster::Point;
+using platform::raster::Rect;
+using platform::raster::SoftwareRaster;
 
-constexpr SDL_Color WHITE{255, 255, 255, 255}, BLACK{0, 0, 0, 255}, RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255},
+constexpr Color WHITE{255, 255, 255, 255}, BLACK{0, 0, 0, 255}, RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255},
                     BLUE{0, 0, 255, 255}, YELLOW{255, 255, 0, 255}, CLEAR{0, 0, 0, 0};
 
 struct Rgb {
     int r, g, b;
 };
-Rgb ToRgb(SDL_Color c) { return {c.r, c.g, c.b}; }
+Rgb ToRgb(Color c) { return {c.r, c.g, c.b}; }
+Rgb RgbOf(std::uint32_t argb) { return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)}; }
 // "(x, y)", built up from a string: GCC 12 warns wrongly about a literal + string there.
 std::string Where(int x, int y) {
     std::string s = "(";
@@ -49,8 +54,8 @@ std::string Describe(Rgb c) {
     return out.str();
 }
 // An opaque colour times a tint, as a tinted sprite shows it.
-SDL_Color Times(SDL_Color c, SDL_Color tint) {
-    auto mul = [](int a, int b) { return static_cast<Uint8>((a * b + 127) / 255); };
+Color Times(Color c, Color tint) {
+    auto mul = [](int a, int b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
     return {mul(c.r, tint.r), mul(c.g, tint.g), mul(c.b, tint.b), 255};
 }
 
@@ -72,14 +77,14 @@ float EdgeDistance(const std::vector<Point>& poly, float x, float y) {
     }
     return nearest;
 }
-std::vector<Point> RectPolygon(SDL_Rect r) {
+std::vector<Point> RectPolygon(Rect r) {
     const float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.w), y1 = float(r.y + r.h);
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
 // The test picture: four 8x8 quarters, red | green over blue | white.
 constexpr int QUARTERS = 16;
-SDL_Color Quarter(float u, float v) {
+Color Quarter(float u, float v) {
     if (v < QUARTERS / 2) return u < QUARTERS / 2 ? RED : GREEN;
     return u < QUARTERS / 2 ? BLUE : WHITE;
 }
@@ -92,15 +97,9 @@ protected:
 
     void SetUp() override {
         buffer_.assign(static_cast<std::size_t>(STRIDE) * STRIDE, GUARD);
-        target = SDL_CreateRGBSurfaceWithFormatFrom(buffer_.data() + MARGIN * STRIDE + MARGIN, SIZE, SIZE, 32,
-                                                    STRIDE * 4, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(target, nullptr);
+        target = {buffer_.data() + MARGIN * STRIDE + MARGIN, SIZE, SIZE, STRIDE, Channels::ARGB};
     }
-    void TearDown() override {
-        EXPECT_EQ(GuardsTouched(), 0) << "pixels written outside the target";
-        SDL_FreeSurface(target);
-        for (SDL_Surface* s : sources_) SDL_FreeSurface(s);
-    }
+    void TearDown() override { EXPECT_EQ(GuardsTouched(), 0) << "pixels written outside the target"; }
 
     int GuardsTouched() const {
         int touched = 0;
@@ -112,27 +111,21 @@ protected:
         return touched;
     }
     // A premultiplied source from straight colours.
-    SoftwareRaster::Source MakeSource(int w, int h, const std::function<SDL_Color(int, int)>& colour) {
-        SDL_Surface* straight = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SoftwareRaster::Source MakeSource(int w, int h, const std::function<Color(int, int)>& colour) {
+        PixelBuffer straight(w, h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const SDL_Color c = colour(x, y);
-                static_cast<Uint32*>(straight->pixels)[y * (straight->pitch / 4) + x] =
-                    SDL_MapRGBA(straight->format, c.r, c.g, c.b, c.a);
-            }
-        SDL_Surface* source = SoftwareRaster::MakeSource(straight);
-        SDL_FreeSurface(straight);
-        sources_.push_back(source);
-        return {source, sources_.size()};
+            for (int x = 0; x < w; ++x) straight.At(x, y) = platform::raster::Pack(colour(x, y), Channels::ARGB);
+        sources_.push_back(std::make_unique<PixelBuffer>(SoftwareRaster::MakeSource(straight)));
+        return {sources_.back().get(), sources_.size()};
     }
-    SoftwareRaster::Source Plain(SDL_Color c) {
+    SoftwareRaster::Source Plain(Color c) {
         return MakeSource(4, 4, [c](int, int) { return c; });
     }
     SoftwareRaster::Source Quarters() {
         return MakeSource(QUARTERS, QUARTERS, [](int x, int y) { return Quarter(x + 0.5f, y + 0.5f); });
     }
 
-    void Begin(SDL_Rect area = {0, 0, SIZE, SIZE}) { raster.Begin(area, WHITE); }
+    void Begin(Rect area = {0, 0, SIZE, SIZE}) { raster.Begin(area, WHITE); }
     // Fills the target with a colour no test draws first, so a pixel that
     // was skipped but never painted shows; the whole frame is drawn again.
     void Finish() {
@@ -144,20 +137,15 @@ protected:
         for (int y = 0; y < SIZE; ++y)
             std::fill_n(buffer_.begin() + (MARGIN + y) * STRIDE + MARGIN, SIZE, STALE);
     }
-    Rgb At(int x, int y) const {
-        Uint8 r, g, b;
-        SDL_GetRGB(static_cast<const Uint32*>(target->pixels)[y * (target->pitch / 4) + x], target->format, &r, &g,
-                   &b);
-        return {r, g, b};
-    }
+    Rgb At(int x, int y) const { return RgbOf(target.Row(y)[x]); }
     // Every pixel against `expected`, which may return false to skip one
     // (an edge whose exact coverage is not the point). Empty when all match.
-    std::string Mismatches(const std::function<bool(int, int, SDL_Color&)>& expected, int tolerance = 3) const {
+    std::string Mismatches(const std::function<bool(int, int, Color&)>& expected, int tolerance = 3) const {
         int bad = 0;
         std::string first;
         for (int y = 0; y < SIZE; ++y)
             for (int x = 0; x < SIZE; ++x) {
-                SDL_Color want;
+                Color want;
                 if (!expected(x, y, want) || Near(At(x, y), ToRgb(want), tolerance)) continue;
                 if (bad++ == 0)
                     first = Where(x, y) + " is " + Describe(At(x, y)) + ", not " + Describe(ToRgb(want));
@@ -166,17 +154,17 @@ protected:
     }
 
     SoftwareRaster raster;
-    SDL_Surface* target = nullptr;
+    PixelView target;
 
 private:
     std::vector<std::uint32_t> buffer_;
-    std::vector<SDL_Surface*> sources_;
+    std::vector<std::unique_ptr<PixelBuffer>> sources_;
 };
 
 TEST_F(SoftwareRasterTest, OnlyLaterOpaquePiecesHideWhatLiesUnder) {
     // Under everything a blue rect; then the piece tried as cover over
     // (16..48)^2; then a small green rect over the cover.
-    const SDL_Rect cover{16, 16, 32, 32};
+    const Rect cover{16, 16, 32, 32};
     const auto redImage = Plain(RED);
     // A plus sign with see-through corners, and a square with an off-centre hole.
     const auto plus = MakeSource(16, 16, [](int x, int y) {
@@ -186,7 +174,7 @@ TEST_F(SoftwareRasterTest, OnlyLaterOpaquePiecesHideWhatLiesUnder) {
         return x >= 2 && x < 6 && y >= 2 && y < 6 ? CLEAR : RED;
     });
     const Point corner[3] = {{16, 16}, {48, 16}, {16, 48}};  // the cover's upper-left half
-    const SDL_Color halfRed{255, 0, 0, 128};
+    const Color halfRed{255, 0, 0, 128};
     const Rgb halfRedOverBlue{128, 0, 127};
     struct Probe {
         int x, y;
@@ -240,9 +228,9 @@ TEST_F(SoftwareRasterTest, OnlyLaterOpaquePiecesHideWhatLiesUnder) {
 // never change the picture.
 TEST_F(SoftwareRasterTest, ManyOverlappingPiecesLookAsIfPaintedInOrder) {
     constexpr int W = 200, H = 150;
-    const SDL_Rect area{12, 6, 176, 136};
-    const SDL_Color grey{90, 90, 90, 255};
-    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    const Rect area{12, 6, 176, 136};
+    const Color grey{90, 90, 90, 255};
+    PixelBuffer big(W, H);
     const auto white = Plain(WHITE);
     std::mt19937 random(7);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -254,9 +242,9 @@ TEST_F(SoftwareRasterTest, ManyOverlappingPiecesLookAsIfPaintedInOrder) {
         }
     raster.Begin(area, grey);
     for (int i = 0; i < 60; ++i) {
-        const SDL_Rect r{pick(-20, W), pick(-20, H), pick(4, 90), pick(4, 70)};
-        const SDL_Color c{Uint8(pick(0, 255)), Uint8(pick(0, 255)), Uint8(pick(0, 255)),
-                          Uint8(pick(0, 2) ? 255 : pick(40, 220))};
+        const Rect r{pick(-20, W), pick(-20, H), pick(4, 90), pick(4, 70)};
+        const Color c{std::uint8_t(pick(0, 255)), std::uint8_t(pick(0, 255)), std::uint8_t(pick(0, 255)),
+                          std::uint8_t(pick(0, 2) ? 255 : pick(40, 220))};
         if (pick(0, 1))
             raster.Fill(r, c, -1);
         else
@@ -269,20 +257,18 @@ TEST_F(SoftwareRasterTest, ManyOverlappingPiecesLookAsIfPaintedInOrder) {
                     p = channel[k] * a + p * (1 - a);
                 }
     }
-    raster.Finish(big);
+    raster.Finish(big.view());
     int bad = 0;
     std::string first;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            Uint8 r, g, b;
-            SDL_GetRGB(static_cast<const Uint32*>(big->pixels)[y * (big->pitch / 4) + x], big->format, &r, &g, &b);
+            const auto [r, g, b] = RgbOf(big.At(x, y));
             const float* p = &want[(y * W + x) * 3];
             const Rgb expected{int(std::lround(p[0])), int(std::lround(p[1])), int(std::lround(p[2]))};
             if (Near({r, g, b}, expected, 4) || bad++) continue;
             first = Where(x, y) + " is " + Describe({r, g, b}) + ", not " + Describe(expected);
         }
     EXPECT_EQ(bad, 0) << "first " << first;
-    SDL_FreeSurface(big);
 }
 
 // A large frame is shared out between threads band by band (this one is
@@ -295,18 +281,18 @@ TEST_F(SoftwareRasterTest, AFrameDrawnByManyThreadsIsTheOneDrawnByOne) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     struct Piece {
         int kind;
-        SDL_Rect r;
-        SDL_Color c;
+        Rect r;
+        Color c;
     };
     std::vector<Piece> pieces;
     for (int i = 0; i < 400; ++i)
         pieces.push_back({pick(0, 3), {pick(-50, W), pick(-50, H), pick(8, 400), pick(8, 300)},
-                          {Uint8(pick(0, 255)), Uint8(pick(0, 255)), Uint8(pick(0, 255)),
-                           Uint8(pick(0, 1) ? 255 : pick(40, 220))}});
+                          {std::uint8_t(pick(0, 255)), std::uint8_t(pick(0, 255)), std::uint8_t(pick(0, 255)),
+                           std::uint8_t(pick(0, 1) ? 255 : pick(40, 220))}});
     auto draw = [&](int threads) {
         SoftwareRaster many;
         many.SetThreads(threads);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        PixelBuffer s(W, H);
         many.Begin({20, 10, W - 40, H - 20}, {30, 30, 30, 255});
         const Point diamond[4] = {{W / 2.0f, 40}, {W - 100.0f, H / 2.0f}, {W / 2.0f, H - 40.0f}, {100, H / 2.0f}};
         const int clip = many.AddClip(diamond, 4);
@@ -323,11 +309,8 @@ TEST_F(SoftwareRasterTest, AFrameDrawnByManyThreadsIsTheOneDrawnByOne) {
                 default: many.Image(p.r, quarters, QUARTERS, 0, 0, QUARTERS, p.c, clip); break;
             }
         }
-        many.Finish(s);
-        std::vector<Uint32> pixels(static_cast<const Uint32*>(s->pixels),
-                                   static_cast<const Uint32*>(s->pixels) + (s->pitch / 4) * H);
-        SDL_FreeSurface(s);
-        return pixels;
+        many.Finish(s.view());
+        return std::vector<std::uint32_t>(s.pixels(), s.pixels() + static_cast<std::size_t>(W) * H);
     };
     const auto one = draw(1);
     for (int threads : {2, 3, 4}) {
@@ -341,16 +324,16 @@ TEST_F(SoftwareRasterTest, AFrameDrawnByManyThreadsIsTheOneDrawnByOne) {
 // area take the colour of the piece covering all of it.
 TEST_F(SoftwareRasterTest, AFrameDrawnOverTheLastLooksAsIfDrawnWhole) {
     constexpr int W = 256, H = 160;
-    constexpr SDL_Rect AREA{8, 0, 240, 160};
+    constexpr Rect AREA{8, 0, 240, 160};
     const auto quarters = Quarters();
     struct Piece {
         int kind;  // 0 flat, 1 image, 2 quad, 3 clipped image
-        SDL_Rect r;
-        SDL_Color c;
+        Rect r;
+        Color c;
     };
     struct Scene {
-        SDL_Rect area = AREA;
-        SDL_Color background = WHITE;
+        Rect area = AREA;
+        Color background = WHITE;
         std::vector<Piece> pieces;
         Point clip[4] = {{60, 20}, {100, 60}, {60, 100}, {20, 60}};
     };
@@ -361,7 +344,7 @@ TEST_F(SoftwareRasterTest, AFrameDrawnOverTheLastLooksAsIfDrawnWhole) {
                    {0, {40, 35, 40, 30}, {0, 0, 255, 140}},  // over the red one
                    {2, {100, 60, 40, 40}, WHITE},
                    {3, {30, 50, 60, 60}, GREEN}};
-    auto draw = [&](SoftwareRaster& r, SDL_Surface* s, const Scene& scene) {
+    auto draw = [&](SoftwareRaster& r, PixelBuffer& s, const Scene& scene) {
         r.Begin(scene.area, scene.background);
         const int clip = r.AddClip(scene.clip, 4);
         for (const Piece& p : scene.pieces) {
@@ -377,7 +360,7 @@ TEST_F(SoftwareRasterTest, AFrameDrawnOverTheLastLooksAsIfDrawnWhole) {
                 default: r.Image(p.r, quarters, 0, 0, QUARTERS, QUARTERS, p.c, clip); break;
             }
         }
-        r.Finish(s);
+        r.Finish(s.view());
     };
     struct Change {
         const char* what;
@@ -405,18 +388,16 @@ TEST_F(SoftwareRasterTest, AFrameDrawnOverTheLastLooksAsIfDrawnWhole) {
     };
     // Far from every change: a partial frame leaves it alone.
     constexpr int FAR_X = 230, FAR_Y = 150;
-    auto pixel = [](SDL_Surface* s, int x, int y) -> Uint32& {
-        return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-    };
+    auto pixel = [](PixelBuffer& s, int x, int y) -> std::uint32_t& { return s.At(x, y); };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         SoftwareRaster partial, whole;
         whole.SetPartial(false);
-        SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        PixelBuffer kept(W, H);
+        PixelBuffer fresh(W, H);
         draw(partial, kept, base);
         EXPECT_TRUE(partial.drewWhole());
-        const Uint32 before = pixel(kept, FAR_X, FAR_Y);
+        const std::uint32_t before = pixel(kept, FAR_X, FAR_Y);
         pixel(kept, FAR_X, FAR_Y) = 0xFFFF00FFu;
         Scene next = base;
         change.edit(next);
@@ -429,26 +410,16 @@ TEST_F(SoftwareRasterTest, AFrameDrawnOverTheLastLooksAsIfDrawnWhole) {
         }
         if (std::string(change.what) == "nothing") EXPECT_TRUE(partial.damage().empty());
         else EXPECT_FALSE(partial.damage().empty());
-        bool same = true;
-        for (int y = 0; y < H; ++y)
-            same = same && std::memcmp(static_cast<Uint8*>(kept->pixels) + y * kept->pitch,
-                                       static_cast<Uint8*>(fresh->pixels) + y * fresh->pitch, W * 4) == 0;
-        EXPECT_TRUE(same);
+        EXPECT_EQ(std::memcmp(kept.pixels(), fresh.pixels(), static_cast<std::size_t>(W) * H * 4), 0);
         // The bars continue the backdrop.
-        const SDL_Color backdrop = next.pieces[0].c;
-        EXPECT_TRUE(Near(ToRgb(backdrop), [&] {
-            Uint8 r, g, b;
-            SDL_GetRGB(pixel(fresh, 2, 80), fresh->format, &r, &g, &b);
-            return Rgb{r, g, b};
-        }(), 0));
-        SDL_FreeSurface(kept);
-        SDL_FreeSurface(fresh);
+        const Color backdrop = next.pieces[0].c;
+        EXPECT_TRUE(Near(ToRgb(backdrop), RgbOf(pixel(fresh, 2, 80)), 0));
     }
 }
 
 TEST_F(SoftwareRasterTest, HalfBlackOverAnythingHalvesIt) {
-    const SDL_Rect r{16, 16, 32, 32};
-    const SDL_Color halfBlack{0, 0, 0, 128};
+    const Rect r{16, 16, 32, 32};
+    const Color halfBlack{0, 0, 0, 128};
     const auto black = Plain(BLACK);
     const auto straightHalfBlack = Plain(halfBlack);
     const Point corners[4] = {{16, 16}, {16, 48}, {48, 48}, {48, 16}};
@@ -463,7 +434,7 @@ TEST_F(SoftwareRasterTest, HalfBlackOverAnythingHalvesIt) {
         {"flat quad", [&] { raster.Quad(corners, texture, {}, halfBlack, -1); }},
         {"textured quad tinted half", [&] { raster.Quad(corners, texture, black, halfBlack, -1); }},
     };
-    for (const SDL_Color under : {WHITE, RED, YELLOW}) {
+    for (const Color under : {WHITE, RED, YELLOW}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " over " + Describe(ToRgb(under)));
             Begin();
@@ -484,7 +455,7 @@ TEST_F(SoftwareRasterTest, AClipKeepsAPieceInsideIt) {
         {{60, 8}, {84, 32}, {60, 56}, {36, 32}},       // diamond half off the target
         {{20, -30}, {44, -30}, {44, 20}, {20, 20}},    // a rect from above the target
     };
-    const SDL_Rect r{4, 10, 56, 48};
+    const Rect r{4, 10, 56, 48};
     const auto red = Plain(RED);
     const std::vector<Point> rect = RectPolygon(r);
     const Point texture[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
@@ -503,7 +474,7 @@ TEST_F(SoftwareRasterTest, AClipKeepsAPieceInsideIt) {
             Begin();
             c.draw(raster.AddClip(clips[k].data(), clips[k].size()));
             Finish();
-            EXPECT_EQ(Mismatches([&](int x, int y, SDL_Color& want) {
+            EXPECT_EQ(Mismatches([&](int x, int y, Color& want) {
                           const float d = std::min(EdgeDistance(clips[k], x + 0.5f, y + 0.5f),
                                                    EdgeDistance(rect, x + 0.5f, y + 0.5f));
                           want = d > 0 ? RED : WHITE;
@@ -514,8 +485,8 @@ TEST_F(SoftwareRasterTest, AClipKeepsAPieceInsideIt) {
 }
 
 TEST_F(SoftwareRasterTest, PiecesDrawOnlyWhereTheyMeetTheTargetAndTheArea) {
-    const SDL_Rect areas[] = {{0, 0, SIZE, SIZE}, {8, 12, 40, 36}, {-16, -8, 100, 90}, {40, -20, 60, 50}};
-    const SDL_Rect rects[] = {
+    const Rect areas[] = {{0, 0, SIZE, SIZE}, {8, 12, 40, 36}, {-16, -8, 100, 90}, {40, -20, 60, 50}};
+    const Rect rects[] = {
         {-10, -6, 30, 26},  {50, 44, 30, 40}, {-100, -100, 50, 50}, {70, 10, 20, 20}, {10, 70, 5, 5},
         {-20, 20, 104, 10},
         {-2060, -2060, 2100, 2100},  // too many pixels to cache as a sprite
@@ -525,15 +496,15 @@ TEST_F(SoftwareRasterTest, PiecesDrawOnlyWhereTheyMeetTheTargetAndTheArea) {
     const Point texture[4] = {};
     struct Case {
         const char* name;
-        std::function<void(SDL_Rect)> draw;
+        std::function<void(Rect)> draw;
     } cases[] = {
-        {"fill", [&](SDL_Rect r) { raster.Fill(r, RED, -1); }},
-        {"image", [&](SDL_Rect r) { raster.Image(r, red, 0, 0, 4, 4, WHITE, -1); }},
-        {"quad", [&](SDL_Rect r) { raster.Quad(RectPolygon(r).data(), texture, {}, RED, -1); }},
+        {"fill", [&](Rect r) { raster.Fill(r, RED, -1); }},
+        {"image", [&](Rect r) { raster.Image(r, red, 0, 0, 4, 4, WHITE, -1); }},
+        {"quad", [&](Rect r) { raster.Quad(RectPolygon(r).data(), texture, {}, RED, -1); }},
     };
-    auto inside = [](SDL_Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; };
-    for (const SDL_Rect& area : areas)
-        for (const SDL_Rect& r : rects)
+    auto inside = [](Rect r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; };
+    for (const Rect& area : areas)
+        for (const Rect& r : rects)
             for (const Case& c : cases) {
                 std::ostringstream name;
                 name << c.name << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h << " in area " << area.x
@@ -544,14 +515,14 @@ TEST_F(SoftwareRasterTest, PiecesDrawOnlyWhereTheyMeetTheTargetAndTheArea) {
                 Finish();
                 // The bars take the background's colour, or a flat piece's
                 // that covers all the area in sight.
-                const SDL_Rect seen{std::max(area.x, 0), std::max(area.y, 0),
+                const Rect seen{std::max(area.x, 0), std::max(area.y, 0),
                                     std::min(area.x + area.w, SIZE) - std::max(area.x, 0),
                                     std::min(area.y + area.h, SIZE) - std::max(area.y, 0)};
                 const bool covers = std::string(c.name) == "fill" && inside(r, seen.x, seen.y) &&
                                     inside(r, seen.x + seen.w - 1, seen.y + seen.h - 1);
-                const SDL_Color bars = covers ? RED : WHITE;
+                const Color bars = covers ? RED : WHITE;
                 EXPECT_EQ(Mismatches(
-                              [&](int x, int y, SDL_Color& want) {
+                              [&](int x, int y, Color& want) {
                                   want = !inside(area, x, y) ? bars : inside(r, x, y) ? RED : WHITE;
                                   return true;
                               },
@@ -566,9 +537,9 @@ TEST_F(SoftwareRasterTest, ASpriteShowsItsLatestTintSizeAndPart) {
     const auto quarters = Quarters();
     struct Step {
         const char* name;
-        SDL_Rect r;
+        Rect r;
         float uLeft, vTop, uRight, vBottom;
-        SDL_Color tint;
+        Color tint;
     } steps[] = {
         {"whole", {8, 8, 32, 32}, 0, 0, 16, 16, WHITE},
         {"tinted", {8, 8, 32, 32}, 0, 0, 16, 16, YELLOW},
@@ -587,7 +558,7 @@ TEST_F(SoftwareRasterTest, ASpriteShowsItsLatestTintSizeAndPart) {
         const float half = QUARTERS / 2;
         const bool splitU = std::min(s.uLeft, s.uRight) < half && half < std::max(s.uLeft, s.uRight);
         const bool splitV = std::min(s.vTop, s.vBottom) < half && half < std::max(s.vTop, s.vBottom);
-        EXPECT_EQ(Mismatches([&](int x, int y, SDL_Color& want) {
+        EXPECT_EQ(Mismatches([&](int x, int y, Color& want) {
                       const float fx = (x + 0.5f - s.r.x) / s.r.w, fy = (y + 0.5f - s.r.y) / s.r.h;
                       if (fx < 0 || fx > 1 || fy < 0 || fy > 1) {
                           want = WHITE;
@@ -636,7 +607,7 @@ TEST_F(SoftwareRasterTest, AQuadCoversItsParallelogramOnly) {
             const float ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, bx = q[3].x - q[0].x, by = q[3].y - q[0].y;
             const float det = ax * by - ay * bx;
             const Point* t = look.texture;
-            EXPECT_EQ(Mismatches([&](int x, int y, SDL_Color& want) {
+            EXPECT_EQ(Mismatches([&](int x, int y, Color& want) {
                           const float px = x + 0.5f, py = y + 0.5f, d = EdgeDistance(q, px, py);
                           if (d < 0) {
                               want = WHITE;
@@ -657,36 +628,35 @@ TEST_F(SoftwareRasterTest, AQuadCoversItsParallelogramOnly) {
         }
 }
 
-TEST_F(SoftwareRasterTest, OtherTargetFormatsGetTheSameColours) {
+// A canvas keeps red and blue the other way round: the same frame, each
+// pixel's channels swapped, bars included; the partial frames too.
+TEST_F(SoftwareRasterTest, AnAbgrTargetGetsTheSameColours) {
     const auto quarters = Quarters();
-    auto draw = [&](SDL_Surface* into) {
-        raster.Begin({0, 0, SIZE, SIZE - 6}, WHITE);
-        raster.Image({4, 4, 40, 40}, quarters, 0, 0, QUARTERS, QUARTERS, WHITE, -1);
-        raster.Fill({20, 20, 36, 30}, {30, 200, 90, 100}, -1);
+    auto draw = [&](SoftwareRaster& r, PixelBuffer& into, int shift) {
+        r.Begin({0, 0, SIZE, SIZE - 6}, WHITE);
+        r.Image({4 + shift, 4, 40, 40}, quarters, 0, 0, QUARTERS, QUARTERS, WHITE, -1);
+        r.Fill({20, 20, 36, 30}, {30, 200, 90, 100}, -1);
         const Point diamond[4] = {{48, 30}, {60, 42}, {48, 54}, {36, 42}};
         const Point texture[4] = {};
-        raster.Quad(diamond, texture, {}, {200, 40, 10, 255}, -1);
-        raster.Finish(into);
+        r.Quad(diamond, texture, {}, {200, 40, 10, 255}, -1);
+        r.Finish(into.view());
     };
-    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
-    draw(reference);
-    auto rgb = [](SDL_Surface* s, int x, int y) {
-        Uint8 r, g, b;
-        SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g, &b);
-        return Rgb{r, g, b};
-    };
-    for (Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888,
-                          SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888}) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, format);
-        draw(other);
+    SoftwareRaster other;
+    PixelBuffer reference(SIZE, SIZE), canvas(SIZE, SIZE, Channels::ABGR);
+    for (int shift : {0, 3}) {
+        SCOPED_TRACE(shift ? "drawn over the last frame" : "drawn whole");
+        draw(raster, reference, shift);
+        draw(other, canvas, shift);
+        EXPECT_EQ(other.drewWhole(), shift == 0);
         int differ = 0;
         for (int y = 0; y < SIZE; ++y)
-            for (int x = 0; x < SIZE; ++x) differ += !Near(rgb(other, x, y), rgb(reference, x, y), 0);
+            for (int x = 0; x < SIZE; ++x)
+                differ += platform::raster::SwapRedBlue(canvas.At(x, y)) != reference.At(x, y);
         EXPECT_EQ(differ, 0);
-        SDL_FreeSurface(other);
     }
-    SDL_FreeSurface(reference);
+    const std::uint8_t* red = reinterpret_cast<const std::uint8_t*>(&canvas.At(12, 12));
+    EXPECT_EQ((std::vector<int>{red[0], red[1], red[2], red[3]}), (std::vector<int>{255, 0, 0, 255}))
+        << "a canvas's bytes are red, green, blue, alpha";
 }
 
 // An image and its shadow drawn together look as the two drawn one after
@@ -695,24 +665,24 @@ TEST_F(SoftwareRasterTest, AnImageWithItsShadowLooksAsTheTwoDrawnApart) {
     // A disc with soft edges, as a nine-slice with a border of 6 source pixels.
     const auto disc = MakeSource(24, 24, [](int x, int y) {
         const float d = std::hypot(x + 0.5f - 12, y + 0.5f - 12);
-        return SDL_Color{255, 255, 255, Uint8(std::clamp((11.5f - d) * 255, 0.0f, 255.0f))};
+        return Color{255, 255, 255, std::uint8_t(std::clamp((11.5f - d) * 255, 0.0f, 255.0f))};
     });
-    const SDL_Rect r{14, 16, 30, 26};
-    const SDL_Color shade{10, 0, 30, 140};
+    const Rect r{14, 16, 30, 26};
+    const Color shade{10, 0, 30, 140};
     // Whichever way the shadow falls; and when the image is see-through or
     // only partly shown (a fill), which can't be one sprite.
     struct Case {
         int dx, dy;
-        Uint8 alpha;
+        std::uint8_t alpha;
         int cropTop;
     } cases[] = {{0, 6, 255, 0}, {5, 4, 255, 0}, {-7, 3, 255, 0}, {4, -6, 255, 0}, {-3, -5, 255, 0},
                  {0, 6, 120, 0}, {3, 5, 255, 11}};
     for (const Case& o : cases) {
         SCOPED_TRACE(std::to_string(o.dx) + ", " + std::to_string(o.dy) + " alpha " + std::to_string(o.alpha) +
                      " crop " + std::to_string(o.cropTop));
-        const SDL_Color tint{40, 120, 200, o.alpha};
-        auto nine = [&](SDL_Rect at, SDL_Color c, const SoftwareRaster::Shadow* shadow) {
-            const SDL_Rect crop{at.x, at.y + o.cropTop, at.w, at.h - o.cropTop};
+        const Color tint{40, 120, 200, o.alpha};
+        auto nine = [&](Rect at, Color c, const SoftwareRaster::Shadow* shadow) {
+            const Rect crop{at.x, at.y + o.cropTop, at.w, at.h - o.cropTop};
             raster.NineSlice(at, crop, disc, 0, 0, 24, 24, 6, 6, 8, 8, c, -1, shadow);
         };
         Begin();
@@ -727,9 +697,9 @@ TEST_F(SoftwareRasterTest, AnImageWithItsShadowLooksAsTheTwoDrawnApart) {
         nine(r, tint, &shadow);
         Finish();
         EXPECT_EQ(Mismatches(
-                      [&](int x, int y, SDL_Color& want) {
+                      [&](int x, int y, Color& want) {
                           const Rgb& a = apart[y * SIZE + x];
-                          want = {Uint8(a.r), Uint8(a.g), Uint8(a.b), 255};
+                          want = {std::uint8_t(a.r), std::uint8_t(a.g), std::uint8_t(a.b), 255};
                           return true;
                       },
                       2),
@@ -743,26 +713,21 @@ TEST_F(SoftwareRasterTest, AHugeNineSliceIsDrawnInItsParts) {
     // Opaque to its edges but for its four corner texels.
     const auto card = MakeSource(24, 24, [](int x, int y) {
         const bool corner = (x == 0 || x == 23) && (y == 0 || y == 23);
-        return SDL_Color{255, 255, 255, Uint8(corner ? 0 : 255)};
+        return Color{255, 255, 255, std::uint8_t(corner ? 0 : 255)};
     });
     constexpr int SIDE = 2200;
-    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, SIDE, SIDE, 32, SDL_PIXELFORMAT_ARGB8888);
+    PixelBuffer big(SIDE, SIDE);
     SoftwareRaster huge;
     huge.Begin({0, 0, SIDE, SIDE}, WHITE);
-    const SDL_Rect r{40, 40, 2100, 2100};
+    const Rect r{40, 40, 2100, 2100};
     const SoftwareRaster::Shadow shadow{0, 30, {0, 0, 0, 255}};
     huge.NineSlice(r, r, card, 0, 0, 24, 24, 6, 6, 300, 300, BLUE, -1, &shadow);
-    huge.Finish(big);
-    auto at = [&](int x, int y) {
-        Uint8 cr, cg, cb;
-        SDL_GetRGB(static_cast<const Uint32*>(big->pixels)[y * (big->pitch / 4) + x], big->format, &cr, &cg, &cb);
-        return Rgb{cr, cg, cb};
-    };
+    huge.Finish(big.view());
+    auto at = [&](int x, int y) { return RgbOf(big.At(x, y)); };
     EXPECT_TRUE(Near(at(40 + 1050, 40 + 1050), {0, 0, 255}, 2)) << Describe(at(1090, 1090));  // the middle
     EXPECT_TRUE(Near(at(41, 1090), {0, 0, 255}, 2)) << Describe(at(41, 1090));                 // a side
     EXPECT_TRUE(Near(at(41, 41), {255, 255, 255}, 2)) << Describe(at(41, 41));                 // a round corner
     EXPECT_TRUE(Near(at(1090, 40 + 2100 + 10), {0, 0, 0}, 2)) << Describe(at(1090, 2150));      // the shadow below
-    SDL_FreeSurface(big);
 }
 
 TEST_F(SoftwareRasterTest, OverBudgetSpritesGoOnceAFrameNoLongerShowsThem) {
@@ -770,14 +735,14 @@ TEST_F(SoftwareRasterTest, OverBudgetSpritesGoOnceAFrameNoLongerShowsThem) {
     // keeps the pixels of its see-through parts, once for rows that repeat,
     // so these are see-through in a pattern that never repeats (4 MiB each).
     const auto halfSeeThrough = MakeSource(64, 64, [](int x, int y) {
-        return SDL_Color{255, 255, 255, Uint8(20 + (x * 7 + y * 13) % 200)};
+        return Color{255, 255, 255, std::uint8_t(20 + (x * 7 + y * 13) % 200)};
     });
     const auto white = Plain(WHITE);
-    const SDL_Rect big{0, 0, 1024, 1024}, small{8, 8, 16, 16};
+    const Rect big{0, 0, 1024, 1024}, small{8, 8, 16, 16};
     auto record = [&](bool withBig) {
         raster.Image(small, white, 0, 0, 4, 4, RED, -1);
         for (int i = 0; withBig && i < 14; ++i)
-            raster.Image(big, halfSeeThrough, 0, 0, 64, 64, {Uint8(100 + i), 0, 0, 255}, -1);
+            raster.Image(big, halfSeeThrough, 0, 0, 64, 64, {std::uint8_t(100 + i), 0, 0, 255}, -1);
     };
     Begin();
     record(true);
@@ -856,4 +821,3 @@ TEST_F(SoftwareRasterTest, BadNumbersNeitherCrashNorWriteOutsideTheTarget) {
 }
 
 }  // namespace
-#endif

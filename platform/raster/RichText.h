@@ -6,7 +6,7 @@
 
 #include "engine/Math.h"
 
-namespace platform::sdl {
+namespace platform::raster {
 
 struct TextRun {
     std::string text;
@@ -18,4 +18,4 @@ struct TextRun {
 
 std::vector<TextRun> ParseRichText(const std::string& text, int baseSize, bool baseBold, bool richText);
 
-}  // namespace platform::sdl
+}  // namespace platform::raster

@@ -2,17 +2,17 @@
 // The pixel arithmetic our rasteriser's files share: premultiplied ARGB8888
 // pixels, blended one or four at a time (SSE2) with the same rounding, rows
 // filled or streamed, and a few rect helpers.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "platform/raster/Pixels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace platform::sdl::raster {
+namespace platform::raster::ops {
 
 constexpr std::uint32_t LOW = 0x00FF00FFu;
 
@@ -92,13 +92,13 @@ inline void BlendRowPadded(std::uint32_t* dst, const std::uint32_t* src, int n, 
 #endif
 }
 
-inline std::uint32_t Premultiplied(SDL_Color c) {
-    auto mul = [&](Uint8 v) { return (std::uint32_t(v) * c.a + 127) / 255; };
+inline std::uint32_t Premultiplied(Color c) {
+    auto mul = [&](std::uint8_t v) { return (std::uint32_t(v) * c.a + 127) / 255; };
     return std::uint32_t(c.a) << 24 | mul(c.r) << 16 | mul(c.g) << 8 | mul(c.b);
 }
 
 // A colour's red, green and blue as 0x00RRGGBB.
-inline std::uint32_t Rgb(SDL_Color c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; }
+inline std::uint32_t Rgb(Color c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; }
 
 // A premultiplied texel tinted by an opaque colour (r, g, b packed as 0x00RRGGBB).
 inline std::uint32_t Tint(std::uint32_t p, std::uint32_t rgb) {
@@ -136,6 +136,22 @@ inline void StreamRow(std::uint32_t* dst, const std::uint32_t* src, int n, std::
     for (int i = 0; i < n; ++i) dst[i] = src ? src[i] : fill;
 }
 
+// n pixels copied into a target that keeps red and blue the other way round
+// (a canvas's bytes): the band's pixels are ARGB words.
+inline void CopyRowSwapped(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = Load4(src + i);
+        const __m128i red = _mm_and_si128(_mm_srli_epi32(p, 16), low);
+        const __m128i blue = _mm_slli_epi32(_mm_and_si128(p, low), 16);
+        Store4(dst + i, _mm_or_si128(_mm_and_si128(p, greenAlpha), _mm_or_si128(red, blue)));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = SwapRedBlue(src[i]);
+}
+
 // Streamed stores must land before anything reads the pixels.
 inline void FinishStores() {
 #if defined(__SSE2__)
@@ -143,23 +159,23 @@ inline void FinishStores() {
 #endif
 }
 
-inline SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+inline Rect Intersect(const Rect& a, const Rect& b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-inline bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+inline bool Empty(const Rect& r) { return r.w <= 0 || r.h <= 0; }
 
 // The whole source pixels a texture range touches, inside the source.
-inline SDL_Rect TexelRect(const SDL_Surface* s, float u0, float v0, float u1, float v1) {
+inline Rect TexelRect(const PixelBuffer& s, float u0, float v0, float u1, float v1) {
     int x0 = static_cast<int>(std::floor(std::min(u0, u1) + 1e-3f));
     int x1 = static_cast<int>(std::ceil(std::max(u0, u1) - 1e-3f));
     int y0 = static_cast<int>(std::floor(std::min(v0, v1) + 1e-3f));
     int y1 = static_cast<int>(std::ceil(std::max(v0, v1) - 1e-3f));
-    x0 = std::clamp(x0, 0, s->w - 1), y0 = std::clamp(y0, 0, s->h - 1);
-    x1 = std::clamp(x1, x0 + 1, s->w), y1 = std::clamp(y1, y0 + 1, s->h);
+    x0 = std::clamp(x0, 0, s.w() - 1), y0 = std::clamp(y0, 0, s.h() - 1);
+    x1 = std::clamp(x1, x0 + 1, s.w()), y1 = std::clamp(y1, y0 + 1, s.h());
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-}  // namespace platform::sdl::raster
+}  // namespace platform::raster::ops

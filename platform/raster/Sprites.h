@@ -1,11 +1,11 @@
 #pragma once
 // The sprites our images name, drawn by code into one atlas so that images
 // of every kind batch into the same draw call.
-#include <SDL.h>
-
 #include <string>
 
-namespace platform::sdl {
+#include "platform/raster/Pixels.h"
+
+namespace platform::raster {
 
 enum class SpriteKind {
     Plain,
@@ -43,8 +43,9 @@ struct SpriteAtlas {
     static constexpr float ROUNDED_RADIUS = 0.16f;
 
     static SpriteUV Region(SpriteKind kind);
-    // A new RGBA32 surface holding every sprite, white with alpha coverage.
-    static SDL_Surface* CreateSurface();
+    // Every sprite, white with straight alpha coverage, as RGBA bytes (what
+    // a GPU texture takes as it is).
+    static PixelBuffer CreatePixels();
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::raster

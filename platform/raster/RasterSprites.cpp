@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/sdl/RasterPixels.h"
-#include "platform/sdl/SoftwareRaster.h"
+#include "platform/raster/RasterPixels.h"
+#include "platform/raster/SoftwareRaster.h"
 
-namespace platform::sdl {
+namespace platform::raster {
 
-using namespace raster;
+using namespace ops;
 
 std::size_t SoftwareRaster::KeyHash::operator()(const Key& k) const {
     std::uint64_t h = 1469598103934665603ull;
@@ -33,26 +33,25 @@ std::size_t SoftwareRaster::KeyHash::operator()(const Key& k) const {
     return static_cast<std::size_t>(h);
 }
 
-SDL_Surface* SoftwareRaster::MakeSource(SDL_Surface* straight) {
-    if (!straight) return nullptr;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(straight, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!s) return nullptr;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            std::uint32_t p = row[x], a = p >> 24;
+PixelBuffer SoftwareRaster::MakeSource(const PixelBuffer& straight) {
+    PixelBuffer s(straight.w(), straight.h(), Channels::ARGB);
+    const bool swapped = straight.channels() == Channels::ABGR;
+    for (int y = 0; y < s.h(); ++y) {
+        const std::uint32_t* from = straight.Row(y);
+        std::uint32_t* row = s.Row(y);
+        for (int x = 0; x < s.w(); ++x) {
+            const std::uint32_t p = swapped ? SwapRedBlue(from[x]) : from[x], a = p >> 24;
             row[x] = (p & 0xFF000000u) | (Scale(p, a) & 0x00FFFFFFu);
         }
     }
     return s;
 }
 
-
 SoftwareRaster::Sprite* SoftwareRaster::SpriteFor(const Key& key, const Source& source) {
     auto it = sprites_.find(key);
     if (it == sprites_.end()) {
         auto sprite = std::make_unique<Sprite>();
-        Resample(key, source.surface, picture_);
+        Resample(key, *source.pixels, picture_);
         sprite->w = key.w, sprite->h = key.h;
         sprite->keyHash = KeyHash{}(key);
         Classify(*sprite, picture_);
@@ -90,7 +89,7 @@ struct Tinter {
 
 }  // namespace
 
-void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<std::uint32_t>& picture) {
+void SoftwareRaster::Resample(const Key& k, const PixelBuffer& src, std::vector<std::uint32_t>& picture) {
     if (k.shadowColor != 0) {
         // The shape once, in white; then the shadow and the image over it.
         Key shape = k;
@@ -130,7 +129,7 @@ void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<
         return;
     }
     picture.resize(static_cast<std::size_t>(k.w) * k.h);
-    const SDL_Rect texels = TexelRect(src, k.u0, k.v0, k.u1, k.v1);
+    const Rect texels = TexelRect(src, k.u0, k.v0, k.u1, k.v1);
     // Per column and per row: the texel pair and the weight between them. A
     // nine-slice maps its corners and its middle apart.
     struct Tap {
@@ -160,8 +159,8 @@ void SoftwareRaster::Resample(const Key& k, const SDL_Surface* src, std::vector<
     };
     const std::vector<Tap> cols = taps(k.w, k.u0, k.u1, k.borderU, k.borderW, texels.x, texels.w);
     const std::vector<Tap> rows = taps(k.h, k.v0, k.v1, k.borderV, k.borderH, texels.y, texels.h);
-    const int pitch = src->pitch / 4;
-    const auto* pixels = static_cast<const std::uint32_t*>(src->pixels);
+    const int pitch = src.pitch();
+    const std::uint32_t* pixels = src.pixels();
     // Source rows equal to the one above share a group: a picture row made
     // only of rows of one group is the row above it again.
     std::vector<int> group(texels.h);
@@ -308,4 +307,4 @@ void SoftwareRaster::Evict() {
     }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::raster

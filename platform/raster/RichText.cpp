@@ -1,8 +1,8 @@
-#include "platform/sdl/RichText.h"
+#include "platform/raster/RichText.h"
 
 #include <cstdlib>
 
-namespace platform::sdl {
+namespace platform::raster {
 namespace {
 
 bool ParseHexColor(const std::string& hex, engine::Color& out) {
@@ -88,4 +88,4 @@ std::vector<TextRun> ParseRichText(const std::string& text, int baseSize, bool b
     return runs;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::raster

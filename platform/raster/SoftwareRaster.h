@@ -1,6 +1,6 @@
 #pragma once
-// Our own rasteriser, for machines without a graphics device: it draws the
-// scene renderer's pieces straight into a 32-bit surface.
+// Our own rasteriser, for machines without a graphics device and for the
+// browser: it draws the scene renderer's pieces straight into 32-bit pixels.
 //
 // A frame is recorded first (Begin, then the pieces in drawing order) and
 // drawn by Finish, band by band: each band of rows is painted in a buffer
@@ -23,8 +23,6 @@
 //
 // Here: recording and drawing (SoftwareRaster.cpp), the sprites
 // (RasterSprites.cpp), the pixel arithmetic they share (RasterPixels.h).
-#include <SDL.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -35,19 +33,18 @@
 #include <utility>
 #include <vector>
 
-namespace platform::sdl {
+#include "platform/raster/Pixels.h"
+
+namespace platform::raster {
 
 class SoftwareRaster {
 public:
-    // Target pixels: x right, y down.
-    struct Point {
-        float x, y;
-    };
-    // What a textured piece samples: premultiplied ARGB8888 pixels (MakeSource
+    using Point = raster::Point;
+    // What a textured piece samples: premultiplied ARGB pixels (MakeSource
     // makes them), with an id never given to another picture, since cached
     // sprites are found by it.
     struct Source {
-        const SDL_Surface* surface = nullptr;
+        const PixelBuffer* pixels = nullptr;
         std::uint64_t id = 0;
     };
 
@@ -56,20 +53,20 @@ public:
     SoftwareRaster(const SoftwareRaster&) = delete;
     SoftwareRaster& operator=(const SoftwareRaster&) = delete;
 
-    // A new premultiplied ARGB8888 copy of any surface with straight alpha.
-    static SDL_Surface* MakeSource(SDL_Surface* straight);
+    // A premultiplied ARGB copy of pixels with straight alpha, in either order.
+    static PixelBuffer MakeSource(const PixelBuffer& straight);
 
     // Starts a frame that paints `area` with `background`, and black around it.
-    void Begin(SDL_Rect area, SDL_Color background);
+    void Begin(Rect area, Color background);
     // A convex polygon; pieces given its id draw only inside it. -1 is no clip.
     int AddClip(const Point* points, std::size_t count);
     // A flat rect in whole pixels.
-    void Fill(SDL_Rect r, SDL_Color color, int clip);
+    void Fill(Rect r, Color color, int clip);
     // An upright textured rect in whole pixels. The source's part that maps
     // onto it runs from (uLeft, vTop) at its left-top corner to (uRight,
     // vBottom) at its right-bottom one, in source pixels; swapped for a
     // mirrored piece.
-    void Image(SDL_Rect r, const Source& source, float uLeft, float vTop, float uRight, float vBottom, SDL_Color tint,
+    void Image(Rect r, const Source& source, float uLeft, float vTop, float uRight, float vBottom, Color tint,
                int clip);
     // A nine-slice in one piece: its corners, `borderU` x `borderV` source
     // pixels, become `borderW` x `borderH` pixels of `r` at any size, and the
@@ -81,24 +78,24 @@ public:
     // where it is hidden. Otherwise the shadow is drawn first, on its own.
     struct Shadow {
         int dx, dy;
-        SDL_Color color;
+        Color color;
     };
-    void NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, float uLeft, float vTop, float uRight,
-                   float vBottom, float borderU, float borderV, int borderW, int borderH, SDL_Color tint, int clip,
+    void NineSlice(Rect r, Rect crop, const Source& source, float uLeft, float vTop, float uRight,
+                   float vBottom, float borderU, float borderV, int borderW, int borderH, Color tint, int clip,
                    const Shadow* shadow = nullptr);
     // Any other parallelogram: corners in order around it, with their points
     // in the source's pixels; without a source it is flat `tint`.
-    void Quad(const Point corners[4], const Point texture[4], const Source& source, SDL_Color tint, int clip);
+    void Quad(const Point corners[4], const Point texture[4], const Source& source, Color tint, int clip);
     // Draws the frame recorded since Begin into `target`: the parts that
     // changed since the last frame drawn there, or all of it. Around the
     // area it paints bars in the colour of the rearmost opaque flat piece
     // covering the whole area (the screen's own background), else the
-    // background. Any 32-bit format works; ARGB8888 and RGB888 are drawn
-    // into directly.
-    void Finish(SDL_Surface* target);
+    // background. Pixels of either channel order are drawn into directly;
+    // every pixel drawn is opaque.
+    void Finish(const PixelView& target);
     // What the last Finish drew, in target pixels: empty when nothing
     // changed, the whole target when it drew all of it.
-    const std::vector<SDL_Rect>& damage() const { return damage_; }
+    const std::vector<Rect>& damage() const { return damage_; }
     bool drewWhole() const { return drewWhole_; }
     // The target's pixels are not what the last frame left there any more:
     // the next frame draws all of it.
@@ -111,7 +108,13 @@ public:
 
     // Threads that may draw bands of a large frame, the caller's included
     // (at least 1); a frame uses one for about every half a million pixels.
-    // By default up to four, as the machine has cores.
+    // By default up to four, as the machine has cores. A build without
+    // threads (wasm without pthreads) draws on the caller's alone.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool HAS_WORKERS = false;
+#else
+    static constexpr bool HAS_WORKERS = true;
+#endif
     void SetThreads(int threads);
     int threads() const { return threads_; }
 
@@ -149,7 +152,7 @@ private:
         std::vector<std::uint32_t> px;       // tinted, premultiplied: Copy and Soft runs' pixels
         std::vector<Run> runs;
         std::vector<std::uint32_t> rowRuns;  // h + 1 offsets into runs
-        SDL_Rect cores[2]{};                 // opaque rects, local pixels
+        Rect cores[2]{};                 // opaque rects, local pixels
         int coreCount = 0;
         std::uint64_t keyHash = 0;           // what it is made of, for the damage tiles
         std::uint64_t lastUsed = 0;
@@ -175,15 +178,15 @@ private:
     struct QuadData {
         Point corners[4];
         Affine map;
-        const SDL_Surface* source;
+        const PixelBuffer* source;
         std::uint64_t sourceId;
-        SDL_Rect texels;  // the part of the source sampled, in whole pixels
+        Rect texels;  // the part of the source sampled, in whole pixels
     };
     struct Item {
         Kind kind;
         int clip;
-        SDL_Rect rect;         // bounds in target pixels
-        SDL_Rect crop;         // the part drawn
+        Rect rect;         // bounds in target pixels
+        Rect crop;         // the part drawn
         std::uint32_t color;   // Fill, Quad without source: premultiplied colour; Quad with one: tint
         std::uint8_t alpha;    // Image, Quad: the tint's alpha
         Sprite* sprite;        // Image
@@ -191,24 +194,24 @@ private:
     };
     struct Clip {
         std::vector<Point> points;
-        SDL_Rect bounds;
+        Rect bounds;
         std::vector<std::pair<int, int>> rows;  // pixel spans for bounds' rows, made when first needed
     };
     struct Occluder {
-        SDL_Rect rect;
+        Rect rect;
         std::size_t index;  // the item that paints it
     };
 
-    void AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const Source& source, SDL_Color tint, int clip);
+    void AddImage(const Key& key, Rect r, Rect crop, const Source& source, Color tint, int clip);
     Sprite* SpriteFor(const Key& key, const Source& source);
     // The whole picture at the sprite's size, into `out`.
-    static void Resample(const Key& key, const SDL_Surface* source, std::vector<std::uint32_t>& out);
+    static void Resample(const Key& key, const PixelBuffer& source, std::vector<std::uint32_t>& out);
     static void Classify(Sprite& s, const std::vector<std::uint32_t>& picture);
     void Evict();
     // What one drawing thread works with: its band buffer and scratch.
     struct Lane {
         std::vector<std::uint32_t> band;
-        std::vector<SDL_Rect> over;
+        std::vector<Rect> over;
         std::vector<int> breaks;
         std::vector<std::pair<int, int>> cover, free;
         std::vector<std::uint32_t> seen;  // per occluder: the last piece that tested it
@@ -217,24 +220,24 @@ private:
     // Calls row(y, x0, x1) for every pixel span of the item that no later
     // opaque piece covers.
     template <class RowFn>
-    void Spans(Lane& lane, const Item& item, std::size_t index, SDL_Rect bounds, RowFn&& row);
+    void Spans(Lane& lane, const Item& item, std::size_t index, Rect bounds, RowFn&& row);
     // Draws the part of an item inside `band` into `pixels`, which holds
     // the band's rows (`pitch` pixels apart) indexed by target x.
-    void Draw(Lane& lane, const Item& item, std::size_t index, const SDL_Rect& band, std::uint32_t* pixels,
+    void Draw(Lane& lane, const Item& item, std::size_t index, const Rect& band, std::uint32_t* pixels,
               int pitch);
     // Draws units taken from the shared count until none is left.
     void DrawUnits(Lane& lane);
     // Sums up the tiles and compares them with the last frame's: the rects to
     // draw, or false when the whole target must be drawn.
-    bool FindDamage(const SDL_Surface* target, std::uint32_t bars);
+    bool FindDamage(const PixelView& target, std::uint32_t bars);
     std::uint64_t ItemHash(const Item& item, const std::vector<std::uint64_t>& clipHashes) const;
     // The part of the view an item can change.
-    SDL_Rect Reach(const Item& item) const;
+    Rect Reach(const Item& item) const;
     void Work(std::size_t lane, std::uint64_t seen);
     void StopWorkers();
 
-    SDL_Rect area_{0, 0, 0, 0};
-    SDL_Color background_{0, 0, 0, 255};
+    Rect area_{0, 0, 0, 0};
+    Color background_{0, 0, 0, 255};
     std::vector<Item> items_;
     std::vector<QuadData> quads_;
     std::vector<Clip> clips_;
@@ -250,11 +253,12 @@ private:
     // The frame being drawn, for every thread.
     std::uint32_t* canvasPixels_ = nullptr;
     int canvasPitch_ = 0, canvasWidth_ = 0;
+    bool canvasSwapped_ = false;  // an ABGR target
     Item backdrop_{};
     int bandCount_ = 0;
     // A unit of drawing: a damaged rect's part in one band.
     struct Unit {
-        SDL_Rect rect;
+        Rect rect;
         int band;
     };
     std::vector<Unit> units_;
@@ -265,14 +269,14 @@ private:
         bool valid = false;
         const void* pixels = nullptr;
         int w = 0, h = 0, pitch = 0;
-        Uint32 format = 0;
-        SDL_Rect area{0, 0, 0, 0};
+        Channels channels = Channels::ARGB;
+        Rect area{0, 0, 0, 0};
         std::uint32_t background = 0, bars = 0;
         std::vector<std::uint64_t> tiles;
     };
     LastFrame last_;
     std::vector<std::uint64_t> tileSums_;
-    std::vector<SDL_Rect> damage_, drawn_;
+    std::vector<Rect> damage_, drawn_;
     bool partial_ = true, drewWhole_ = true;
 
     // Drawing threads: lane 0 is the caller's, the others wait for frames.
@@ -288,9 +292,8 @@ private:
     std::unordered_map<Key, std::unique_ptr<Sprite>, KeyHash> sprites_;
     std::size_t cachedBytes_ = 0;
     std::uint64_t frame_ = 0;
-    SDL_Rect view_{0, 0, 0, 0};  // area_ inside the target, set by Finish
-    SDL_Surface* scratch_ = nullptr;  // for targets of other formats
+    Rect view_{0, 0, 0, 0};  // area_ inside the target, set by Finish
     std::vector<std::uint32_t> picture_;  // scratch for new sprites
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::raster

@@ -1,4 +1,4 @@
-#include "platform/sdl/SoftwareRaster.h"
+#include "platform/raster/SoftwareRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <system_error>
 
-#include "platform/sdl/RasterPixels.h"
+#include "platform/raster/RasterPixels.h"
 
-namespace platform::sdl {
+namespace platform::raster {
 
-using namespace raster;
+using namespace ops;
 
 namespace {
 
@@ -53,7 +53,7 @@ bool Finite(std::initializer_list<float> values) {
     return true;
 }
 
-SDL_Rect Bounds(const SoftwareRaster::Point* p, std::size_t n) {
+Rect Bounds(const SoftwareRaster::Point* p, std::size_t n) {
     float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
     for (std::size_t i = 1; i < n; ++i) {
         x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
@@ -68,14 +68,14 @@ SDL_Rect Bounds(const SoftwareRaster::Point* p, std::size_t n) {
 }
 
 // A premultiplied texel, clamped to `r`.
-inline std::uint32_t Texel(const SDL_Surface* s, const SDL_Rect& r, int x, int y) {
+inline std::uint32_t Texel(const PixelBuffer* s, const Rect& r, int x, int y) {
     x = std::clamp(x, r.x, r.x + r.w - 1);
     y = std::clamp(y, r.y, r.y + r.h - 1);
-    return static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+    return s->At(x, y);
 }
 
 // Bilinear sample at a continuous point (texel i covers [i, i + 1)).
-inline std::uint32_t Sample(const SDL_Surface* s, const SDL_Rect& r, float u, float v) {
+inline std::uint32_t Sample(const PixelBuffer* s, const Rect& r, float u, float v) {
     u -= 0.5f, v -= 0.5f;
     const float fu = std::floor(u), fv = std::floor(v);
     const int x = static_cast<int>(fu), y = static_cast<int>(fv);
@@ -90,15 +90,14 @@ inline std::uint32_t Sample(const SDL_Surface* s, const SDL_Rect& r, float u, fl
 
 SoftwareRaster::SoftwareRaster() {
     // Beyond four, the memory bus is what limits a frame.
-    threads_ = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    threads_ = HAS_WORKERS ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
 }
 
 SoftwareRaster::~SoftwareRaster() {
     StopWorkers();
-    if (scratch_) SDL_FreeSurface(scratch_);
 }
 
-void SoftwareRaster::Begin(SDL_Rect area, SDL_Color background) {
+void SoftwareRaster::Begin(Rect area, Color background) {
     ++frame_;
     Evict();
     area_ = area;
@@ -122,27 +121,27 @@ int SoftwareRaster::AddClip(const Point* points, std::size_t count) {
     return static_cast<int>(clips_.size()) - 1;
 }
 
-void SoftwareRaster::Fill(SDL_Rect r, SDL_Color color, int clip) {
+void SoftwareRaster::Fill(Rect r, Color color, int clip) {
     if (Empty(r) || color.a == 0) return;
     items_.push_back({Kind::Fill, clip, r, r, Premultiplied(color), color.a, nullptr, -1});
 }
 
-void SoftwareRaster::Image(SDL_Rect r, const Source& source, float uLeft, float vTop, float uRight, float vBottom,
-                           SDL_Color tint, int clip) {
+void SoftwareRaster::Image(Rect r, const Source& source, float uLeft, float vTop, float uRight, float vBottom,
+                           Color tint, int clip) {
     const std::uint32_t rgb = Rgb(tint);
     AddImage({source.id, uLeft, vTop, uRight, vBottom, 0, 0, 0, 0, r.w, r.h, rgb}, r, r, source, tint, clip);
 }
 
-void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, float uLeft, float vTop,
+void SoftwareRaster::NineSlice(Rect r, Rect crop, const Source& source, float uLeft, float vTop,
                                float uRight, float vBottom, float borderU, float borderV, int borderW, int borderH,
-                               SDL_Color tint, int clip, const Shadow* shadow) {
+                               Color tint, int clip, const Shadow* shadow) {
     borderW = std::clamp(borderW, 0, r.w / 2), borderH = std::clamp(borderH, 0, r.h / 2);
     const std::uint32_t rgb = Rgb(tint);
     Key key{source.id, uLeft, vTop, uRight, vBottom, borderU, borderV, borderW, borderH, r.w, r.h, rgb};
-    const SDL_Rect shown = Intersect(crop, r);
+    const Rect shown = Intersect(crop, r);
     if (TooBigToKeep(r.w + (shadow ? std::abs(shadow->dx) : 0), r.h + (shadow ? std::abs(shadow->dy) : 0))) {
         // In its nine parts, each a sprite of its own (or sampled, the middle of a huge one).
-        auto parts = [&](SDL_Rect at, SDL_Rect show, SDL_Color c) {
+        auto parts = [&](Rect at, Rect show, Color c) {
             const float du = uRight >= uLeft ? 1.0f : -1.0f, dv = vBottom >= vTop ? 1.0f : -1.0f;
             const int xs[4] = {at.x, at.x + borderW, at.x + at.w - borderW, at.x + at.w};
             const int ys[4] = {at.y, at.y + borderH, at.y + at.h - borderH, at.y + at.h};
@@ -151,7 +150,7 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
             const std::uint32_t partRgb = Rgb(c);
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i) {
-                    const SDL_Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                    const Rect part{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
                     if (Empty(part)) continue;
                     AddImage({source.id, us[i], vs[j], us[i + 1], vs[j + 1], 0, 0, 0, 0, part.w, part.h, partRgb},
                              part, Intersect(show, part), source, c, clip);
@@ -163,19 +162,19 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
         parts(r, shown, tint);
         return;
     }
-    if (shadow && shadow->color.a > 0 && (tint.a != 255 || !SDL_RectEquals(&shown, &r))) {
+    if (shadow && shadow->color.a > 0 && (tint.a != 255 || shown != r)) {
         // Not one sprite with its image: the shadow first, on its own.
         NineSlice({r.x + shadow->dx, r.y + shadow->dy, r.w, r.h},
                   {shown.x + shadow->dx, shown.y + shadow->dy, shown.w, shown.h}, source, uLeft, vTop, uRight,
                   vBottom, borderU, borderV, borderW, borderH, shadow->color, clip);
     } else if (shadow && shadow->color.a > 0 && !Empty(r)) {
         // One sprite over both rects: the image's own part is the whole of it.
-        const SDL_Rect s{r.x + shadow->dx, r.y + shadow->dy, r.w, r.h};
+        const Rect s{r.x + shadow->dx, r.y + shadow->dy, r.w, r.h};
         const int x0 = std::min(r.x, s.x), y0 = std::min(r.y, s.y);
-        const SDL_Rect both{x0, y0, std::max(r.x + r.w, s.x + s.w) - x0, std::max(r.y + r.h, s.y + s.h) - y0};
+        const Rect both{x0, y0, std::max(r.x + r.w, s.x + s.w) - x0, std::max(r.y + r.h, s.y + s.h) - y0};
         key.w = both.w, key.h = both.h;
         key.shadowDx = shadow->dx, key.shadowDy = shadow->dy;
-        const SDL_Color c = shadow->color;
+        const Color c = shadow->color;
         key.shadowColor = std::uint32_t(c.a) << 24 | Rgb(c);
         AddImage(key, both, both, source, tint, clip);
         return;
@@ -183,9 +182,9 @@ void SoftwareRaster::NineSlice(SDL_Rect r, SDL_Rect crop, const Source& source, 
     AddImage(key, r, shown, source, tint, clip);
 }
 
-void SoftwareRaster::AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const Source& source, SDL_Color tint,
+void SoftwareRaster::AddImage(const Key& key, Rect r, Rect crop, const Source& source, Color tint,
                               int clip) {
-    if (Empty(r) || Empty(crop) || tint.a == 0 || !source.surface) return;
+    if (Empty(r) || Empty(crop) || tint.a == 0 || !source.pixels) return;
     if (!Finite({key.u0, key.v0, key.u1, key.v1, key.borderU, key.borderV})) return;
     if (TooBigToKeep(r.w, r.h) && key.borderW == 0 && key.borderH == 0 && key.shadowColor == 0) {
         // Too big to keep: sampled per pixel, and only where it shows.
@@ -202,13 +201,13 @@ void SoftwareRaster::AddImage(const Key& key, SDL_Rect r, SDL_Rect crop, const S
     items_.push_back({Kind::Image, clip, r, crop, 0, tint.a, sprite, -1});
 }
 
-void SoftwareRaster::Quad(const Point corners[4], const Point texture[4], const Source& source, SDL_Color tint,
+void SoftwareRaster::Quad(const Point corners[4], const Point texture[4], const Source& source, Color tint,
                           int clip) {
-    if (tint.a == 0 || !Finite(corners, 4) || (source.surface && !Finite(texture, 4))) return;
+    if (tint.a == 0 || !Finite(corners, 4) || (source.pixels && !Finite(texture, 4))) return;
     QuadData q{};
     std::copy(corners, corners + 4, q.corners);
-    q.source = source.surface;
-    q.sourceId = source.surface ? source.id : 0;
+    q.source = source.pixels;
+    q.sourceId = source.pixels ? source.id : 0;
     if (q.source) {
         // The texture point is affine in the target point: solve it from three corners.
         const float ax = corners[1].x - corners[0].x, ay = corners[1].y - corners[0].y;
@@ -231,18 +230,18 @@ void SoftwareRaster::Quad(const Point corners[4], const Point texture[4], const 
             u0 = std::min(u0, texture[i].x), u1 = std::max(u1, texture[i].x);
             v0 = std::min(v0, texture[i].y), v1 = std::max(v1, texture[i].y);
         }
-        q.texels = TexelRect(q.source, u0, v0, u1, v1);
+        q.texels = TexelRect(*q.source, u0, v0, u1, v1);
     }
     const std::uint32_t color = q.source ? Rgb(tint) : Premultiplied(tint);
     quads_.push_back(q);
-    const SDL_Rect bounds = Bounds(corners, 4);
+    const Rect bounds = Bounds(corners, 4);
     items_.push_back({Kind::Quad, clip, bounds, bounds, color, tint.a, nullptr, static_cast<int>(quads_.size()) - 1});
 }
 
 // --- drawing ------------------------------------------------------------------------
 
 template <class RowFn>
-void SoftwareRaster::Spans(Lane& lane, const Item& item, std::size_t index, SDL_Rect b, RowFn&& row) {
+void SoftwareRaster::Spans(Lane& lane, const Item& item, std::size_t index, Rect b, RowFn&& row) {
     const std::pair<int, int>* clipRows = nullptr;
     int clipTop = 0;
     if (item.clip >= 0) {
@@ -259,7 +258,7 @@ void SoftwareRaster::Spans(Lane& lane, const Item& item, std::size_t index, SDL_
         if (x1 > x0) row(y, x0, x1);
     };
     // Later opaque pieces over this one.
-    std::vector<SDL_Rect>& over = lane.over;
+    std::vector<Rect>& over = lane.over;
     over.clear();
     if (!occluders_.empty()) {
         const std::uint32_t stamp = ++lane.stamp;
@@ -272,7 +271,7 @@ void SoftwareRaster::Spans(Lane& lane, const Item& item, std::size_t index, SDL_
                     const Occluder& o = occluders_[id];
                     if (o.index <= index || lane.seen[id] == stamp) continue;
                     lane.seen[id] = stamp;
-                    const SDL_Rect& r = o.rect;
+                    const Rect& r = o.rect;
                     if (r.x >= b.x + b.w || r.x + r.w <= b.x || r.y >= b.y + b.h || r.y + r.h <= b.y) continue;
                     over.push_back(Intersect(r, b));
                 }
@@ -286,7 +285,7 @@ void SoftwareRaster::Spans(Lane& lane, const Item& item, std::size_t index, SDL_
     breaks.clear();
     breaks.push_back(b.y);
     breaks.push_back(b.y + b.h);
-    for (const SDL_Rect& o : over) {
+    for (const Rect& o : over) {
         breaks.push_back(o.y);
         breaks.push_back(o.y + o.h);
     }
@@ -297,7 +296,7 @@ void SoftwareRaster::Spans(Lane& lane, const Item& item, std::size_t index, SDL_
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
         const int ya = breaks[k], yb = breaks[k + 1];
         cover.clear();
-        for (const SDL_Rect& o : over)
+        for (const Rect& o : over)
             if (o.y <= ya && o.y + o.h >= yb) cover.push_back({o.x, o.x + o.w});
         std::sort(cover.begin(), cover.end());
         free.clear();
@@ -312,9 +311,9 @@ void SoftwareRaster::Spans(Lane& lane, const Item& item, std::size_t index, SDL_
     }
 }
 
-void SoftwareRaster::Draw(Lane& lane, const Item& item, std::size_t index, const SDL_Rect& band,
+void SoftwareRaster::Draw(Lane& lane, const Item& item, std::size_t index, const Rect& band,
                           std::uint32_t* pixels, int pitch) {
-    SDL_Rect b = Intersect(item.crop, band);
+    Rect b = Intersect(item.crop, band);
     if (Empty(b)) return;
     // `pixels` holds the band's rows, the first being band.y.
     auto rowAt = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y - band.y) * pitch; };
@@ -388,14 +387,19 @@ void SoftwareRaster::DrawUnits(Lane& lane) {
         const int k = nextUnit_.fetch_add(1);
         if (k >= static_cast<int>(units_.size())) return;
         const Unit& unit = units_[k];
-        const SDL_Rect& r = unit.rect;
+        const Rect& r = unit.rect;
         // Rows of the band buffer are indexed by target x; its first row is the unit's first.
         std::uint32_t* rows = lane.band.data();
         Draw(lane, backdrop_, 0, r, rows, canvasWidth_);
         for (std::uint32_t i : bandItems_[unit.band]) Draw(lane, items_[i], i + 1, r, rows, canvasWidth_);
-        for (int y = 0; y < r.h; ++y)
-            StreamRow(canvasPixels_ + static_cast<std::ptrdiff_t>(r.y + y) * canvasPitch_ + r.x,
-                      rows + static_cast<std::size_t>(y) * canvasWidth_ + r.x, r.w);
+        for (int y = 0; y < r.h; ++y) {
+            std::uint32_t* to = canvasPixels_ + static_cast<std::ptrdiff_t>(r.y + y) * canvasPitch_ + r.x;
+            const std::uint32_t* from = rows + static_cast<std::size_t>(y) * canvasWidth_ + r.x;
+            if (canvasSwapped_)
+                CopyRowSwapped(to, from, r.w);
+            else
+                StreamRow(to, from, r.w);
+        }
     }
 }
 
@@ -431,11 +435,11 @@ void SoftwareRaster::StopWorkers() {
 
 void SoftwareRaster::SetThreads(int threads) {
     StopWorkers();
-    threads_ = std::max(1, threads);
+    threads_ = HAS_WORKERS ? std::max(1, threads) : 1;
 }
 
-SDL_Rect SoftwareRaster::Reach(const Item& item) const {
-    SDL_Rect r = item.kind == Kind::Image ? Intersect(item.crop, item.rect) : item.crop;
+Rect SoftwareRaster::Reach(const Item& item) const {
+    Rect r = item.kind == Kind::Image ? Intersect(item.crop, item.rect) : item.crop;
     if (item.clip >= 0) r = Intersect(r, clips_[item.clip].bounds);
     return Intersect(r, view_);
 }
@@ -462,7 +466,7 @@ std::uint64_t MixBytes(std::uint64_t h, const void* data, std::size_t n) {
     return Mix(h, tail ^ n);
 }
 
-std::uint64_t MixRect(std::uint64_t h, const SDL_Rect& r) {
+std::uint64_t MixRect(std::uint64_t h, const Rect& r) {
     return Mix(Mix(h, std::uint64_t(std::uint32_t(r.x)) << 32 | std::uint32_t(r.y)),
                std::uint64_t(std::uint32_t(r.w)) << 32 | std::uint32_t(r.h));
 }
@@ -484,14 +488,14 @@ std::uint64_t SoftwareRaster::ItemHash(const Item& item, const std::vector<std::
     return h;
 }
 
-bool SoftwareRaster::FindDamage(const SDL_Surface* target, std::uint32_t bars) {
+bool SoftwareRaster::FindDamage(const PixelView& target, std::uint32_t bars) {
     const int tilesX = (view_.w + DAMAGE_TILE - 1) / DAMAGE_TILE, tilesY = (view_.h + DAMAGE_TILE - 1) / DAMAGE_TILE;
     tileSums_.assign(static_cast<std::size_t>(tilesX) * tilesY, SUM_SEED);
     std::vector<std::uint64_t> clipHashes(clips_.size());
     for (std::size_t c = 0; c < clips_.size(); ++c)
         clipHashes[c] = MixBytes(SUM_SEED + 1, clips_[c].points.data(), clips_[c].points.size() * sizeof(Point));
     for (const Item& item : items_) {
-        const SDL_Rect r = Reach(item);
+        const Rect r = Reach(item);
         if (Empty(r)) continue;
         const std::uint64_t h = ItemHash(item, clipHashes);
         const int tx0 = (r.x - view_.x) / DAMAGE_TILE, tx1 = (r.x + r.w - 1 - view_.x) / DAMAGE_TILE;
@@ -501,15 +505,15 @@ bool SoftwareRaster::FindDamage(const SDL_Surface* target, std::uint32_t bars) {
             for (int tx = tx0; tx <= tx1; ++tx) row[tx] = Mix(row[tx], h);
         }
     }
-    const bool same = partial_ && last_.valid && last_.pixels == target->pixels && last_.w == target->w &&
-                      last_.h == target->h && last_.pitch == target->pitch &&
-                      last_.format == target->format->format && SDL_RectEquals(&last_.area, &area_) &&
+    const bool same = partial_ && last_.valid && last_.pixels == target.pixels && last_.w == target.w &&
+                      last_.h == target.h && last_.pitch == target.pitch && last_.channels == target.channels &&
+                      last_.area == area_ &&
                       last_.background == Premultiplied(background_) && last_.bars == bars &&
                       last_.tiles.size() == tileSums_.size();
     last_.valid = true;
-    last_.pixels = target->pixels;
-    last_.w = target->w, last_.h = target->h, last_.pitch = target->pitch;
-    last_.format = target->format->format;
+    last_.pixels = target.pixels;
+    last_.w = target.w, last_.h = target.h, last_.pitch = target.pitch;
+    last_.channels = target.channels;
     last_.area = area_;
     last_.background = Premultiplied(background_);
     last_.bars = bars;
@@ -556,54 +560,46 @@ bool SoftwareRaster::FindDamage(const SDL_Surface* target, std::uint32_t bars) {
     }
     last_.tiles.swap(tileSums_);
     if (drawn_.size() > MAX_DAMAGE_RECTS) {
-        SDL_Rect all = drawn_[0];
-        for (const SDL_Rect& r : drawn_) SDL_UnionRect(&all, &r, &all);
+        Rect all = drawn_[0];
+        for (const Rect& r : drawn_) {
+            const int x0 = std::min(all.x, r.x), y0 = std::min(all.y, r.y);
+            all = {x0, y0, std::max(all.x + all.w, r.x + r.w) - x0, std::max(all.y + all.h, r.y + r.h) - y0};
+        }
         drawn_.assign(1, all);
     }
     return true;
 }
 
-void SoftwareRaster::Finish(SDL_Surface* target) {
+void SoftwareRaster::Finish(const PixelView& target) {
     damage_.clear();
-    if (!target) return;
-    const Uint32 format = target->format->format;
-    const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-    SDL_Surface* canvas = target;
-    if (!direct) {
-        if (!scratch_ || scratch_->w != target->w || scratch_->h != target->h) {
-            if (scratch_) SDL_FreeSurface(scratch_);
-            scratch_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
-            Invalidate();
-            if (!scratch_) return;
-        }
-        canvas = scratch_;
-    }
-    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
-    auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
-    const int pitch = canvas->pitch / 4;
-    const SDL_Rect whole{0, 0, canvas->w, canvas->h};
+    if (target.empty()) return;
+    std::uint32_t* pixels = target.pixels;
+    const int pitch = target.pitch;
+    const Rect whole{0, 0, target.w, target.h};
     view_ = Intersect(area_, whole);
 
     // The bars around the area continue the screen's own background: the
     // rearmost opaque flat piece over all of it.
     std::uint32_t bars = Premultiplied(background_);
     for (const Item& it : items_) {
-        const SDL_Rect covered = Intersect(it.rect, view_);
-        if (it.kind == Kind::Fill && it.clip < 0 && it.alpha == 255 && SDL_RectEquals(&covered, &view_)) {
+        const Rect covered = Intersect(it.rect, view_);
+        if (it.kind == Kind::Fill && it.clip < 0 && it.alpha == 255 && covered == view_) {
             bars = it.color;
             break;
         }
     }
     drewWhole_ = !FindDamage(target, bars);
+    const bool swapped = target.channels == Channels::ABGR;
+    const std::uint32_t barsPixel = swapped ? SwapRedBlue(bars) : bars;
     if (drewWhole_) {
-        auto fillRect = [&](SDL_Rect r) {
+        auto fillRect = [&](Rect r) {
             r = Intersect(r, whole);
-            for (int y = r.y; y < r.y + r.h; ++y) StreamRow(pixels + y * pitch + r.x, nullptr, r.w, bars);
+            for (int y = r.y; y < r.y + r.h; ++y) StreamRow(pixels + y * pitch + r.x, nullptr, r.w, barsPixel);
         };
-        fillRect({0, 0, canvas->w, view_.y});
-        fillRect({0, view_.y + view_.h, canvas->w, canvas->h - view_.y - view_.h});
+        fillRect({0, 0, target.w, view_.y});
+        fillRect({0, view_.y + view_.h, target.w, target.h - view_.y - view_.h});
         fillRect({0, view_.y, view_.x, view_.h});
-        fillRect({view_.x + view_.w, view_.y, canvas->w - view_.x - view_.w, view_.h});
+        fillRect({view_.x + view_.w, view_.y, target.w - view_.x - view_.w, view_.h});
         if (!Empty(view_)) drawn_.assign(1, view_);
         damage_.assign(1, whole);
     } else {
@@ -611,7 +607,6 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     }
     if (drawn_.empty()) {
         FinishStores();
-        if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
         return;
     }
 
@@ -619,14 +614,14 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (it.clip >= 0 || it.alpha != 255) continue;
-        auto add = [&](SDL_Rect r) {
+        auto add = [&](Rect r) {
             r = Intersect(Intersect(r, it.crop), view_);
             if (r.w * r.h >= MIN_OCCLUDER_PIXELS) occluders_.push_back({r, i + 1});
         };
         if (it.kind == Kind::Fill) add(it.rect);
         if (it.kind == Kind::Image)
             for (int c = 0; c < it.sprite->coreCount; ++c) {
-                SDL_Rect r = it.sprite->cores[c];
+                Rect r = it.sprite->cores[c];
                 add({r.x + it.rect.x, r.y + it.rect.y, r.w, r.h});
             }
     }
@@ -635,7 +630,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     tiles_.resize(static_cast<std::size_t>(tilesX_) * tilesY_);
     for (auto& tile : tiles_) tile.clear();
     for (std::size_t id = 0; id < occluders_.size(); ++id) {
-        const SDL_Rect& r = occluders_[id].rect;
+        const Rect& r = occluders_[id].rect;
         for (int ty = (r.y - view_.y) / TILE; ty <= (r.y + r.h - 1 - view_.y) / TILE; ++ty)
             for (int tx = (r.x - view_.x) / TILE; tx <= (r.x + r.w - 1 - view_.x) / TILE; ++tx)
                 tiles_[static_cast<std::size_t>(ty) * tilesX_ + tx].push_back(static_cast<std::uint32_t>(id));
@@ -653,7 +648,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     bandItems_.resize(bandCount_);
     for (auto& list : bandItems_) list.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const SDL_Rect r = Intersect(items_[i].crop, view_);
+        const Rect r = Intersect(items_[i].crop, view_);
         if (Empty(r)) continue;
         for (int k = (r.y - view_.y) / BAND; k <= (r.y + r.h - 1 - view_.y) / BAND; ++k)
             bandItems_[k].push_back(static_cast<std::uint32_t>(i));
@@ -661,14 +656,15 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     // The changed rects cut at the bands' edges.
     units_.clear();
     long long area = 0;
-    for (const SDL_Rect& r : drawn_) {
+    for (const Rect& r : drawn_) {
         area += static_cast<long long>(r.w) * r.h;
         for (int k = (r.y - view_.y) / BAND; k <= (r.y + r.h - 1 - view_.y) / BAND; ++k)
             units_.push_back({Intersect(r, {view_.x, view_.y + k * BAND, view_.w, BAND}), k});
     }
     canvasPixels_ = pixels;
     canvasPitch_ = pitch;
-    canvasWidth_ = canvas->w;
+    canvasWidth_ = target.w;
+    canvasSwapped_ = swapped;
     nextUnit_ = 0;
     // Large frames share their units out between threads, a thread for
     // about every half a million pixels drawn: a small change is cheap on
@@ -679,7 +675,7 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
     const bool parallel = lanes > 1;
     if (static_cast<int>(lanes_.size()) < lanes) lanes_.resize(lanes);
     for (int i = 0; i < lanes; ++i) {
-        lanes_[i].band.resize(static_cast<std::size_t>(canvas->w) * BAND + PAD);
+        lanes_[i].band.resize(static_cast<std::size_t>(target.w) * BAND + PAD);
         lanes_[i].seen.assign(occluders_.size(), 0);
         lanes_[i].stamp = 0;
     }
@@ -704,12 +700,6 @@ void SoftwareRaster::Finish(SDL_Surface* target) {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return busy_ == 0; });
     }
-
-    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
-    if (!direct) {
-        SDL_SetSurfaceBlendMode(scratch_, SDL_BLENDMODE_NONE);
-        for (SDL_Rect r : damage_) SDL_BlitSurface(scratch_, &r, target, &r);
-    }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::raster

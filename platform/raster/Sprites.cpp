@@ -1,10 +1,10 @@
-#include "platform/sdl/Sprites.h"
+#include "platform/raster/Sprites.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::raster {
 namespace {
 
 // Atlas layout, in texels: a white block, the circle, the rounded rect, and
@@ -19,11 +19,10 @@ constexpr int CARD_Y = 264, CARD_SIZE = 224, CARD_STEP = 232;
 // with a one-texel soft edge.
 float DiscCoverage(float d, float r) { return std::clamp(r - d + 0.5f, 0.0f, 1.0f); }
 
-void Put(SDL_Surface* s, int x, int y, float coverage) {
-    auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
-    std::uint8_t* p = row + 4 * x;
-    p[0] = p[1] = p[2] = 255;
-    p[3] = static_cast<std::uint8_t>(std::lround(std::clamp(coverage, 0.0f, 1.0f) * 255));
+// White with alpha coverage, which is the same word in either channel order.
+void Put(PixelBuffer& s, int x, int y, float coverage) {
+    const auto alpha = static_cast<std::uint32_t>(std::lround(std::clamp(coverage, 0.0f, 1.0f) * 255));
+    s.At(x, y) = alpha << 24 | 0x00FFFFFFu;
 }
 
 // --- card faces -------------------------------------------------------------------
@@ -154,10 +153,8 @@ SpriteUV SpriteAtlas::Region(SpriteKind kind) {
     return uv(PLAIN_X + 2, 2, PLAIN_X + PLAIN_SIZE - 2, PLAIN_SIZE - 2);
 }
 
-SDL_Surface* SpriteAtlas::CreateSurface() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
-    SDL_FillRect(s, nullptr, 0);
+PixelBuffer SpriteAtlas::CreatePixels() {
+    PixelBuffer s(WIDTH, HEIGHT, Channels::ABGR);
     for (int y = 0; y < PLAIN_SIZE; ++y)
         for (int x = 0; x < PLAIN_SIZE; ++x) Put(s, PLAIN_X + x, y, 1);
     const float c = CIRCLE_SIZE / 2.0f;
@@ -182,4 +179,4 @@ SDL_Surface* SpriteAtlas::CreateSurface() {
     return s;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::raster
