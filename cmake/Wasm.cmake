@@ -51,7 +51,7 @@ elseif(DYEWORKS_WASM_ENV STREQUAL "browser")
   list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/web/WebMain\\.cpp$")
   add_library(dyeworks_web STATIC ${WEB_SOURCES})
   target_compile_options(dyeworks_web PRIVATE -Wall -Wextra)
-  target_link_libraries(dyeworks_web PUBLIC dyeworks_engine)
+  target_link_libraries(dyeworks_web PUBLIC dyeworks_engine dyeworks_raster)
 
   # The page's program: game.js, game.wasm and game.data (the fonts), so it
   # never shares a name with the command line's dyeworks.js beside it.

@@ -27,7 +27,8 @@
   window.Module = {
     canvas: canvas,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    // The game's log comes on stderr, its notes among its warnings.
+    printErr: function (text) { (text.indexOf("[info]") === 0 ? console.log : console.warn)(text); },
     locateFile: function (path) { return path + "?v=" + BUILD; },
     onGameStarted: function () { note.hidden = true; },
     onAbort: function (what) { show("The game stopped (" + what + "). Reload the page to play again."); },

@@ -15,7 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
-// FONTS: #include "platform/raster/FontLibrary.h"
+#include "platform/raster/FontLibrary.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebDataFolder.h"
 #include "platform/web/WebPlatform.h"
@@ -72,7 +72,7 @@ void StartGame(const std::string& folderError) {
     // Another tab of the game may share the folder; the lock is this tab's
     // own, so it only clears temporary files a killed write left.
     if (std::string error; !engine::DataFolder::Lock(&error)) engine::Log::Warning(error);
-    // FONTS: platform::raster::FontLibrary::Get().SetFontFolder(FONT_FOLDER);
+    platform::raster::FontLibrary::Get().SetFontFolder(FONT_FOLDER);
     platform::WebAudio::Open();
     g_platform = new platform::WebPlatform("#canvas");
     g_screen = new platform::WebScreen("#canvas");

@@ -16,6 +16,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "platform/web/WebTextInput.h"
 
 namespace platform {
 namespace {
@@ -121,6 +122,13 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     Self(user)->NoteEvent();
     Key key = ToKey(e->code);
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // Typing into the page's field: it turns the keys into text and
+    // backspaces itself; only the keys that end an edit or move on come here.
+    if (WebTextInput::typing()) {
+        if (key != Key::Enter && key != Key::Escape && key != Key::Tab) return EM_FALSE;
+        if (!(down && e->repeat)) engine::Keyboard::QueueKey(key, down);
+        return key == Key::Tab;
+    }
     if (key != Key::Unknown && !(down && e->repeat)) engine::Keyboard::QueueKey(key, down);
     // Printable text for a text field: one character, no shortcut held.
     if (down && !e->ctrlKey && !e->metaKey && !e->altKey && std::strlen(e->key) > 0 && std::strlen(e->key) <= 4 &&
@@ -199,6 +207,7 @@ void Listen(WebPlatform* p) {
 void WebPlatform::Run(std::function<bool(bool force)> draw) {
     draw_ = std::move(draw);
     Listen(this);
+    WebTextInput::Open();
     UpdateScreenSize();
     lastTickMs_ = emscripten_get_now();
     running_ = true;
@@ -220,6 +229,7 @@ void WebPlatform::Frame(void* self) {
     p.UpdateScreenSize();
     const bool slept = p.idle_;
     if (slept && !p.hadEvent_ && now < p.wakeAtMs_) return;
+    const bool eventful = p.hadEvent_;
     p.hadEvent_ = false;
     // A sleep we chose is game time that passed, not a stall to smooth over.
     const double maxDt = slept ? MAX_FRAME_SECONDS + IDLE_WAKE_SECONDS : MAX_FRAME_SECONDS;
@@ -227,6 +237,8 @@ void WebPlatform::Frame(void* self) {
     p.lastTickMs_ = now;
     World::Get().Tick(dt);
     ++p.ticks_;
+    // A field is focused by a tap or a key, and now and then by the game itself.
+    if (eventful || p.ticks_ % 15 == 0) WebTextInput::Follow();
     // Until the first tap starts the sound, clip time follows the frames.
     engine::AudioMixer::Get().AdvanceWithoutDevice(dt);
     const bool force = p.forceRedraw_;
