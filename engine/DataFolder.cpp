@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,17 +15,19 @@
 #include <ctime>
 #include <filesystem>
 
+#include "engine/DataFolderWriter.h"
 #include "engine/Log.h"
 #include "engine/Statics.h"
 
 namespace engine {
 namespace {
 std::string g_override;
-bool g_failBeforeRename = false;
+// Read by the writer thread too.
+std::atomic<bool> g_failBeforeRename{false};
 // The folder lock: the open lock file and the folder it guards.
 int g_lockFd = -1;
 std::string g_lockedDir;
-unsigned long g_tempCounter = 0;
+std::atomic<unsigned long> g_tempCounter{0};
 std::function<void(const std::string&)> g_writeListener;
 
 void NotifyWritten(const std::string& path) {
@@ -165,7 +168,8 @@ void DataFolder::SetWriteListener(std::function<void(const std::string& path)> l
     g_writeListener = std::move(listener);
 }
 
-bool DataFolder::WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+bool DataFolder::WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                                     std::string* warning) {
     // Unique per process and per write, and created exclusively, so two
     // writers never share (and truncate) one temporary file.
     std::string tmp;
@@ -198,13 +202,20 @@ bool DataFolder::WriteFileAtomically(const std::string& path, const std::string&
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename " + tmp);
     // The new content is in place; only its durability across a power cut is in doubt.
-    if (!SyncFolder(ParentOf(path))) Log::Warning(ErrnoText("Could not flush the folder of " + path));
+    if (!SyncFolder(ParentOf(path))) {
+        std::string text = ErrnoText("Could not flush the folder of " + path);
+        if (warning)
+            *warning = std::move(text);
+        else
+            Log::Warning(text);
+    }
     NotifyWritten(path);
     return true;
 }
 
 DataFolder::ReadStatus DataFolder::ReadFileLimited(const std::string& path, std::string& out, std::size_t maxBytes,
                                                    std::string* error) {
+    DataFolderWriter::WaitFor(path);
     out.clear();
     auto report = [&](ReadStatus status, const std::string& what) {
         if (error) *error = what;
@@ -253,6 +264,7 @@ bool DataFolder::ReadFile(const std::string& path, std::string& out) {
 }
 
 std::string DataFolder::MoveAside(const std::string& path, const std::string& tag) {
+    DataFolderWriter::WaitFor(path);
     const std::string base = path + "." + tag + "-" + UtcStamp();
     for (int n = 0; n < 1000; ++n) {
         std::string target = n == 0 ? base : base + "-" + std::to_string(n);
@@ -298,6 +310,7 @@ bool DataFolder::Lock(std::string* error) {
 }
 
 bool DataFolder::Exists(const std::string& path) {
+    DataFolderWriter::WaitFor(path);
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }

@@ -22,8 +22,15 @@ public:
     // complete content: a temporary file of this process's own, flushed, then
     // renamed over `path`, and the folder flushed so the rename survives a
     // power cut. A failed write removes its temporary file and leaves `path`
-    // as it was.
-    static bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+    // as it was. A write that landed but whose folder could not be flushed
+    // logs a warning, or puts it in `warning` when given: the log is the main
+    // thread's, and DataFolderWriter's thread writes through here too.
+    static bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                                    std::string* warning = nullptr);
+    // The reads, Exists and MoveAside first wait for a write of the same
+    // file still pending on DataFolderWriter's thread, so they see the
+    // newest save and never move a file aside under a write.
+    //
     // Reads a regular file whole (bounded by a generous limit); false when it
     // is missing, not a regular file, too large or cannot be read.
     static bool ReadFile(const std::string& path, std::string& out);
@@ -47,7 +54,9 @@ public:
     static void SetFailBeforeRenameForTests(bool fail);
     static bool Exists(const std::string& path);
     // Called with the path after every successful WriteFileAtomically and
-    // MoveAside. The browser keeps the folder in memory and copies it to
+    // MoveAside, on the thread that wrote: the caller's, or DataFolderWriter's
+    // thread for the writes handed to it (the browser's build has no such
+    // thread). Set it before the first write. The browser keeps the folder in memory and copies it to
     // IndexedDB on request, so it listens here to copy after each change;
     // an empty function stops listening.
     static void SetWriteListener(std::function<void(const std::string& path)> listener);
