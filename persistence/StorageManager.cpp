@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "core/GameStateManager.h"
 #include "engine/DataFolder.h"
+#include "engine/DataFolderWriter.h"
 #include "engine/Log.h"
 #include "engine/Statics.h"
 // Up to the flow: the store saves and restores the game model's player data, its one owner.
@@ -23,11 +25,29 @@ const bool kReset = engine::Statics::Register([] {
     g_saving = true;
 });
 
+void ReportFailedSave(const std::string& error) { engine::Log::Warning("The game could not be saved: " + error); }
+
 // The tail of a warning about a file that was moved aside.
 std::string KeptAs(const std::string& movedTo) {
     return movedTo.empty() ? "; it could not be moved aside" : "; the file was kept as " + movedTo;
 }
 }  // namespace
+
+void StorageManager::Awake() {
+    instance = this;
+    // A paused game may be the last the player sees of it: its save is
+    // on disk before the pause is shown.
+    stateToken_ = GameStateManager::OnGameStateChangedEvent.Add([](GameState state) {
+        if (state == GameState::PAUSE) engine::DataFolderWriter::Drain();
+    });
+}
+
+void StorageManager::Update() { engine::DataFolderWriter::ReportFinished(); }
+
+void StorageManager::OnDestroy() {
+    GameStateManager::OnGameStateChangedEvent.Remove(stateToken_);
+    if (instance == this) instance = nullptr;
+}
 
 std::string StorageManager::GetFullPath() {
     return engine::DataFolder::Path() + "/" + PLAYER_DATA_FILE_NAME + PLAYER_DATA_FILE_EXTENSION;
@@ -88,12 +108,7 @@ void StorageManager::SetSavingEnabled(bool enabled) { g_saving = enabled; }
 bool StorageManager::SaveGame() {
     GameModel::ForgetStoredSession();  // the file no longer holds what was read
     if (!g_saving) return true;
-    std::string error;
-    if (!engine::DataFolder::WriteFileAtomically(GetFullPath(), EncodePlayerData(*GameModel::GetPlayerData()), &error)) {
-        engine::Log::Warning("The game could not be saved: " + error);
-        return false;
-    }
-    return true;
+    return engine::DataFolderWriter::Write(GetFullPath(), EncodePlayerData(*GameModel::GetPlayerData()), ReportFailedSave);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "core/Enums.h"
 #include "core/PlayerData.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "persistence/SaveGameValidation.h"
 
 namespace game {
@@ -36,7 +37,11 @@ public:
     // start if nothing was saved since, else a fresh read.
     static bool LoadGameData(GameMode gameMode);
     // Writes GameModel's player data. The file on disk is always either the
-    // previous or the new complete stream, and complete when this returns.
+    // previous or the new complete stream. Written here unless the data
+    // folder's writer works in the background: then it is handed to the
+    // writer (true), and a failure is logged, with the same warning, in the
+    // frame after it, and the next save writes the whole game again. Reading
+    // the file waits for the save.
     static bool SaveGame();
     // Off, SaveGame writes nothing (and reports no failure): for tools that
     // play games nobody will resume, such as the benchmarks. On by default
@@ -44,10 +49,13 @@ public:
     static void SetSavingEnabled(bool enabled);
 
 protected:
-    void Awake() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    void Awake() override;
+    // A save that failed on the writer's thread is told of here, on the main one.
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    engine::EventToken stateToken_ = 0;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "engine/DataFolder.h"
+#include "engine/DataFolderWriter.h"
 #include "flow/GameModel.h"
 #include "persistence/SaveGameCodec.h"
 #include "persistence/StorageManager.h"
@@ -38,11 +39,15 @@ protected:
 
     // A game process: takes the folder as the game does at start, then saves
     // state after state, telling the parent each number once it is saved.
-    [[noreturn]] static void Play(int first, int report) {
+    // In the background the writer's thread does the writing, and the kill
+    // may come in its write too.
+    [[noreturn]] static void Play(int first, int report, bool background) {
         if (!engine::DataFolder::Lock()) ::_exit(3);
+        engine::DataFolderWriter::SetBackground(background);
         for (int n = first;; ++n) {
             GameModel::SetPlayerData(State(n));
             if (!StorageManager::SaveGame()) ::_exit(4);
+            if (!engine::DataFolderWriter::Drain()) ::_exit(4);
             if (::write(report, &n, sizeof n) != sizeof n) ::_exit(5);
         }
     }
@@ -66,7 +71,10 @@ protected:
     }
 };
 
-TEST_F(KillTest, AKillAtAnyMomentKeepsOneOfTheLastTwoSaves) {
+class KillTestInMode : public KillTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KillTestInMode, AKillAtAnyMomentKeepsOneOfTheLastTwoSaves) {
+    const bool background = GetParam();
     GameModel::SetPlayerData(State(0));
     ASSERT_TRUE(StorageManager::SaveGame());
     std::mt19937 random(20261224);
@@ -81,7 +89,7 @@ TEST_F(KillTest, AKillAtAnyMomentKeepsOneOfTheLastTwoSaves) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(report[0]);
-            Play(last + 1, report[1]);
+            Play(last + 1, report[1], background);
         }
         ::close(report[1]);
         ::usleep(static_cast<useconds_t>(delayMicros(random)));
@@ -110,5 +118,8 @@ TEST_F(KillTest, AKillAtAnyMomentKeepsOneOfTheLastTwoSaves) {
     EXPECT_EQ(StorageManager::ReadPlayerData()->gameSession->gameId, last);
     EXPECT_EQ(CountLogs(engine::LogLevel::Warning), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, KillTestInMode, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OnTheWritersThread" : "Synchronous"; });
 
 }  // namespace
