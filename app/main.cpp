@@ -19,6 +19,7 @@
 #include "app/Simulator.h"
 #include "cards/ColorsModel.h"
 #include "engine/DataFolder.h"
+#include "engine/DataFolderWriter.h"
 #include "engine/Log.h"
 #include "engine/PlatformInfo.h"
 #include "engine/Random.h"
@@ -287,8 +288,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dyeworks: %s\n", error.c_str());
         return 2;
     }
-    if (!o.replay.empty()) return RunReplay(o);
+    // Saves are written off the frame, by the data folder's writer thread;
+    // every one handed to it is on disk before the process ends, however the
+    // run ended (a script's end or quit, a replay's end, the window closed).
+    engine::DataFolderWriter::SetBackground(true);
+    auto drained = [](int status) {
+        engine::DataFolderWriter::SetBackground(false);
+        return status;
+    };
+    if (!o.replay.empty()) return drained(RunReplay(o));
     // Every run is recorded; the recorder writes nothing but its replays folder.
     app::ReplayRecorder recorder;
-    return o.headless ? RunHeadless(o, &recorder) : RunWindow(o, &recorder);
+    return drained(o.headless ? RunHeadless(o, &recorder) : RunWindow(o, &recorder));
 }
