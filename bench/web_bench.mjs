@@ -14,8 +14,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  CELLS, LAYOUT, launchChromium, layoutBox, missingForBrowser, openPhonePage, seedDataFolder, siteFolder, sleep,
-  startServer, tap, waitForFirstDraw,
+  CELLS, LAYOUT, launchChromium, layoutBox, menuShown, missingForBrowser, openPhonePage, seedDataFolder, settledBoard,
+  siteFolder, sleep, startServer, tap, waitForFirstDraw,
 } from '../tests/web/page.mjs';
 
 const seconds = Number(process.argv[2] || 8);
@@ -82,8 +82,8 @@ async function gameFrames(browser, origin) {
   await seedDataFolder(page, origin);
   await page.goto(origin + '/');
   await waitForFirstDraw(page);
-  await sleep(2000);
   const box = await layoutBox(page);
+  await settledBoard(page, box, menuShown, 'the menu');
   await tap(page, box, LAYOUT.play);
   const frames = await recordFrames(page, seconds * 1000, async (ms) => {
     // A tap on each cell in turn: empty ones take a card and animate a fill,

@@ -12,8 +12,8 @@ import path from 'node:path';
 import test from 'node:test';
 
 import {
-  CELLS, LAYOUT, colorDistance, colorsAt, launchChromium, layoutBox, missingForBrowser, openPhonePage, seedDataFolder, sleep,
-  startServer, tap, waitForFirstDraw,
+  CELLS, LAYOUT, boardShown, launchChromium, layoutBox, menuShown, missingForBrowser, openPhonePage, sameBoard,
+  seedDataFolder, settledBoard, sleep, startServer, tap, waitForFirstDraw,
 } from './page.mjs';
 
 const missing = missingForBrowser();
@@ -40,45 +40,6 @@ async function storedFiles(page) {
     };
   }));
 }
-
-// Off the card's middle, where its number is drawn; above the row's foot,
-// where the best-colour line may pass over the bottom row.
-const samplePoint = (cell) => ({ x: cell.x - 60, y: cell.y - 80 });
-
-// Each cell's colour and whether a card is in it (its colour is not the
-// backing's), from one screenshot.
-async function readBoard(page, box) {
-  const shot = await page.screenshot();
-  const [background, backing, playFace, ...colors] = await colorsAt(
-    page, box, [LAYOUT.background, LAYOUT.backing, LAYOUT.playFace, ...CELLS.map(samplePoint)], shot);
-  return { shot, background, backing, playFace, colors, filled: colors.map((c) => colorDistance(c, backing) > 24) };
-}
-
-const sameBoard = (a, b) => a.colors.every((c, i) => colorDistance(c, b.colors[i]) <= 8);
-
-// Waits until the board reads the same on two looks in a row, a settled
-// screen, and `accept` takes it.
-async function settledBoard(page, box, accept, what, timeout = 20000) {
-  const deadline = Date.now() + timeout;
-  let last = null;
-  let board = null;
-  while (Date.now() < deadline) {
-    board = await readBoard(page, box);
-    if (last && sameBoard(last, board) && accept(board)) return board;
-    last = board;
-    await sleep(400);
-  }
-  const cells = board ? board.filled.map((f) => (f ? 'X' : '.')).join('') : 'none';
-  throw new Error(`${what}: not seen within ${timeout} ms (cells ${cells}, background ${board && board.background}, ` +
-    `backing ${board && board.backing}, Play ${board && board.playFace})`);
-}
-
-// The menu's Play button stands out from the screen's background (in
-// either theme). The board is there once the button's colour has gone from
-// its place and cards stand out from the board's backing.
-const menuShown = (board) => colorDistance(board.playFace, board.background) > 60;
-const boardShown = (menu) => (board) =>
-  colorDistance(board.playFace, menu.playFace) > 30 && board.filled.filter(Boolean).length >= 3;
 
 function keep(name, shot) {
   if (!outDir) return;
