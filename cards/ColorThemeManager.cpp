@@ -51,6 +51,11 @@ void ColorThemeManager::ChangeTheme(ColorThemeData newTheme) {
     PipeLineController::RefreshCardsUI();
 }
 
+engine::Color ColorThemeManager::InkColor() {
+    const bool dark = instance && instance->activeTheme.type == ColorThemeType::DARK;
+    return dark ? LIGHT_THEME_COLOR : DARK_THEME_COLOR;
+}
+
 void ColorThemeManager::SwitchTheme() {
     ChangeTheme(activeTheme.type == ColorThemeType::DARK ? lightTheme : darkTheme);
 }

@@ -41,6 +41,10 @@ public:
     void ChangeTheme(ColorThemeData newTheme);
     void SwitchTheme();
     engine::Color GetActiveColor() const { return activeTheme.color; }
+    // The ink of the active theme, the other theme's colour (dark on light,
+    // light on dark): what reads on the theme's background and board. With
+    // no manager yet, the light theme's.
+    static engine::Color InkColor();
 
 protected:
     void Awake() override;

@@ -4,11 +4,7 @@
 
 namespace game {
 
-engine::Color ThemeTintController::InkColor() {
-    ColorThemeManager* themes = ColorThemeManager::GetInstance();
-    bool dark = themes && themes->activeTheme.type == ColorThemeType::DARK;
-    return dark ? ColorThemeManager::LIGHT_THEME_COLOR : ColorThemeManager::DARK_THEME_COLOR;
-}
+engine::Color ThemeTintController::InkColor() { return ColorThemeManager::InkColor(); }
 
 void ThemeTintController::Awake() {
     if (!targetGraphic) {
