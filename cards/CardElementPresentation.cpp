@@ -12,6 +12,7 @@
 #include "cards/BlockedSidesGroupController.h"
 #include "cards/CardElementController.h"
 #include "cards/CardResourcesController.h"
+#include "cards/ColorThemeManager.h"
 #include "cards/ColorsModel.h"
 #include "cards/PipeLineController.h"
 #include "core/GameStateManager.h"
@@ -44,9 +45,18 @@ void ReturnToPlayingFrom(GameState hold) {
     if (GameStateManager::currentState() == hold) GameStateManager::ChangeState(GameState::PLAYING);
 }
 
-// Types whose number is drawn in their own level colour, on a see-through face.
-bool NumberInLevelColor(CardType type) {
+// Types whose number sits on a see-through face, over the board. Their own
+// level colour washed over the board is too close to that colour for a
+// number to read (about 2.4 : 1), so it is drawn in the theme's ink, which
+// reads on the board and on every level colour alike.
+bool NumberOnSeeThroughFace(CardType type) {
     return type == CardType::OBSTACLE || type == CardType::STRIPE_H || type == CardType::STRIPE_V;
+}
+
+// The colour a card's number settles in. The ink is looked up on every call,
+// so a number redrawn after a theme switch takes the new theme's.
+engine::Color NumberColor(CardType type, const CardGraphicsSettings& g) {
+    return NumberOnSeeThroughFace(type) ? ColorThemeManager::InkColor() : g.textColor;
 }
 
 engine::Color Opaque(engine::Color c) { return {c.r, c.g, c.b, 1}; }
@@ -74,7 +84,7 @@ void CardElementController::EnsureGraphics() {
 }
 
 engine::Color CardElementController::TextColorByType() const {
-    return NumberInLevelColor(data->type()) ? LevelColor(data->level) : cardGraphics->textColor;
+    return NumberColor(data->type(), *cardGraphics);
 }
 
 void CardElementController::SetText(const std::string& text) {
@@ -169,7 +179,8 @@ engine::Routine CardElementController::Redraw() {
                 isTransitioning = true;
                 transitionDuration = STATE_TRANSITION;
                 backgroundColor = transitionBackColor = LevelColor(previousData->level);
-                transitionTextColor = g.textColor;
+                // The number stays as it was until it goes with the card.
+                transitionTextColor = NumberColor(previousData->type(), g);
                 RestartColorTransition();
                 StartLiftChange();
                 co_await lift_;
@@ -213,8 +224,7 @@ engine::Routine CardElementController::Redraw() {
 
         case CardElementState::ACTIVE: {
             backgroundColor = transitionBackColor = dataColor;
-            const bool stripe = data->type() == CardType::STRIPE_H || data->type() == CardType::STRIPE_V;
-            transitionTextColor = stripe ? dataColor : g.textColor;
+            transitionTextColor = TextColorByType();
             const bool pictured = parts_.backgroundImage && !parts_.backgroundImage->sprite.empty();
             if (previousState == CardElementState::PASSIVE && pictured) {
                 isTransitioning = true;
@@ -442,10 +452,9 @@ engine::Routine CardElementController::FillAnimation(std::shared_ptr<CardData> c
 
     if (auto* mask = parts_.circleMask.get()) mask->SetActive(true);
     if (auto* image = parts_.circleImage.get()) image->color = Opaque(LevelColor(level));
-    if (state == CardElementState::EMPTY) {
-        SetColorBackgroundFill(0);
-        if (NumberInLevelColor(type)) SetTextColor(cardGraphics->textColor);
-    }
+    // A see-through card's number keeps its ink all through the fill: it reads
+    // on the empty cell, on the disc and on the face, so it never changes colour.
+    if (state == CardElementState::EMPTY) SetColorBackgroundFill(0);
     co_await AnimatorExecutive::AnimateScale(this, parts_.circle, {1, 1, 1}, Durations::CARD_FILL_UP, Ease::Linear);
 
     // The board may have linked the card while it filled (the last cards of
@@ -454,7 +463,7 @@ engine::Routine CardElementController::FillAnimation(std::shared_ptr<CardData> c
     SetColorBackgroundFill(1);
     if (needsAlphaTransition) {
         // The see-through faces come in through the disc rather than under it.
-        SetTextColor(LevelColor(data->level));
+        SetTextColor(NumberOnSeeThroughFace(type) ? NumberColor(type, *cardGraphics) : LevelColor(data->level));
         AnimatorExecutive::AnimateFade(this, parts_.circle, 0, FILL_FADE, Ease::Linear);
         AnimatorExecutive::AnimateFade(this, parts_.background, 1, FILL_FADE, Ease::Linear);
         co_await engine::WaitForSeconds(FILL_FADE);
@@ -462,12 +471,10 @@ engine::Routine CardElementController::FillAnimation(std::shared_ptr<CardData> c
     if (auto* mask = parts_.circleMask.get()) mask->SetActive(false);
     SetEmptyBackgroundFill(0);
     ResetCircle();
-    if (NumberInLevelColor(type))
-        SetTextColor(LevelColor(level));
-    else if (needsAlphaTransition)
-        // A heavy card's number went the level colour for the fade; on its
-        // solid face it must come back, or it vanishes into the card.
-        SetTextColor(TextColorByType());
+    // A heavy card's number went the level colour for the fade; on its solid
+    // face it must come back, or it vanishes into the card. A see-through
+    // card's stays in its ink.
+    if (needsAlphaTransition) SetTextColor(NumberColor(type, *cardGraphics));
     if (hold) ReturnToPlayingFrom(GameState::ANIMATING);
     // The card is in: it lands, after the game is handed back.
     if (auto* feedback = Feedback(gameObject())) feedback->Settle();
@@ -618,16 +625,15 @@ engine::Routine CardElementController::PipelineCreateAnimation() {
     co_await AnimatorExecutive::AnimateScale(this, parts_.circle, {1, 1, 1}, Durations::CARD_FILL_UP, Ease::Linear);
     SetColorBackgroundFill(1);
     if (type == CardType::OBSTACLE || type == CardType::HEAVY) {
-        SetTextColor(levelColor);
+        SetTextColor(NumberOnSeeThroughFace(type) ? NumberColor(type, *cardGraphics) : levelColor);
         AnimatorExecutive::AnimateFade(this, parts_.circle, 0, FILL_FADE, Ease::Linear);
         AnimatorExecutive::AnimateFade(this, parts_.background, 1, FILL_FADE, Ease::Linear);
         co_await engine::WaitForSeconds(FILL_FADE);
-        SetTextColor(cardGraphics->textColor);
+        SetTextColor(NumberColor(type, *cardGraphics));
     }
     if (auto* mask = parts_.circleMask.get()) mask->SetActive(false);
     SetEmptyBackgroundFill(0);
     ResetCircle();
-    if (type == CardType::OBSTACLE) SetTextColor(levelColor);
 }
 
 void CardElementController::AnimateInPipeline(engine::Vector3 position, engine::Vector3 scale) {

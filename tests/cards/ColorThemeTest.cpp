@@ -86,22 +86,36 @@ class ThemeOnGameScreenTest : public testsupport::GameSceneFixture {};
 
 TEST_F(ThemeOnGameScreenTest, ASwitchRecoloursEmptyCellsAndLevelNumbers) {
     StartPlaying();
-    SetPipeline({{4, CardType::STANDARD}, {5, CardType::STANDARD}});
+    SetPipeline({{4, CardType::STANDARD}, {5, CardType::OBSTACLE}});
     auto* manager = SceneObject::Create("Themes")->AddComponent<ColorThemeManager>();
     Put(1, 1, 7);
     Put(3, 1, 9, CardType::OBSTACLE);
+    Put(1, 4, 3, CardType::STRIPE_V);
     Refresh();
     auto* pipeCard = PipeLineController::elementsList.at(0).get();
+    auto* pipeObstacle = PipeLineController::elementsList.at(1).get();
+    const engine::Text& obstacle = *Cell(3, 1)->parts().levelText;
+    const engine::Text& stripe = *Cell(1, 4)->parts().levelText;
+    ASSERT_EQ(obstacle.color, DARK) << "see-through faces carry their number in the light theme's ink";
     for (Color theme : {DARK, LIGHT}) {
+        SCOPED_TRACE(theme == DARK ? "to dark" : "to light");
+        const Color ink = theme == DARK ? LIGHT : DARK;
         manager->SwitchTheme();
-        platform.StepSeconds(0.3);
+        // Re-inked at once, with no frame in the old ink or the level colour.
+        for (int frame = 0; frame < 18; ++frame) {
+            EXPECT_EQ(obstacle.color, ink) << "frame " << frame;
+            EXPECT_EQ(stripe.color, ink) << "frame " << frame;
+            EXPECT_EQ(pipeObstacle->parts().levelText->color, ink) << "frame " << frame;
+            platform.StepFrame();
+        }
         EXPECT_EQ(Cell(2, 2)->parts().emptyBackgroundImage->color, theme);
         EXPECT_EQ(Cell(2, 2)->parts().backgroundImage->color, theme);
         EXPECT_EQ(Cell(1, 1)->parts().levelText->color, theme);
         EXPECT_EQ(Cell(1, 1)->parts().levelText->text, "7");
         EXPECT_EQ(pipeCard->parts().levelText->color, theme);
-        // An obstacle's number keeps its level colour on its see-through face.
-        EXPECT_EQ(Cell(3, 1)->parts().levelText->color, CardElementController::LevelColor(9));
+        EXPECT_EQ(obstacle.text, "9");
+        EXPECT_EQ(Cell(3, 1)->parts().backgroundImage->color, CardElementController::LevelColor(9))
+            << "the face keeps its level colour";
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <set>
 
+#include "board/GameBoardController.h"
+#include "cards/CardElementController.h"
 #include "cards/CardResourcesController.h"
 #include "cards/ColorThemeManager.h"
 #include "cards/ColorsModel.h"
@@ -17,6 +19,12 @@
 #include "tests/support/ColorScience.h"
 #include "tests/support/GameScreenFixture.h"
 #include "persistence/Preferences.h"
+
+#if DYEWORKS_HAVE_SDL
+#include <SDL.h>
+
+#include "platform/sdl/Screenshot.h"
+#endif
 
 using namespace game;
 using namespace testsupport;
@@ -157,7 +165,7 @@ TEST_F(ColorsPaletteTest, NearbyLevelsLookApartToEveryone) {
     }
 }
 
-// Each theme draws the level numbers in its own colour on the card, names
+// Each theme draws the level numbers of solid cards in its own colour on the card, names
 // colours on its background (the best colour, the top colour) and writes
 // "How to play" in the best colour on a wash of ink. Empty cells wear the
 // theme colour on the board.
@@ -197,5 +205,93 @@ TEST_F(ColorsPaletteTest, NumbersNamesAndEmptyCellsReadInBothThemes) {
         RecordProperty(which + " empty cells", std::to_string(emptyOnBoard));
     }
 }
+
+#if DYEWORKS_HAVE_SDL
+// Obstacles and stripes carry their number on a see-through face, so what
+// lies under it is the board showing through a wash of the card's colour,
+// or the frame and bars where a wide number reaches them. Measured as drawn:
+// every fully covered pixel of every number, against the picture drawn
+// without the numbers, for every level and see-through type on the board.
+TEST_F(ColorsPaletteTest, SeeThroughCardsNumbersReadOverWhatShowsThroughInBothThemes) {
+    TutorialModel::SetTutorialStarted(true);
+    Launch();
+    Wait(0.5);
+    TapButton("PlayButton");
+    ASSERT_TRUE(RunUntilState(game::GameState::PLAYING));
+    Wait(1);
+    GameBoardController* board = screen->scene.board;
+    ColorThemeManager* themes = ColorThemeManager::GetInstance();
+    ASSERT_NE(themes, nullptr);
+
+    struct Shown {
+        CardElementController* cell;
+        std::string what;
+        Color ink;
+        double least = 1e9;
+        int pixels = 0;
+    };
+    std::vector<std::pair<int, CardType>> cards;
+    for (CardType type : {CardType::OBSTACLE, CardType::STRIPE_H, CardType::STRIPE_V})
+        for (int level = 1; level <= static_cast<int>(colors.size()); ++level) cards.push_back({level, type});
+
+    for (const ColorThemeData& theme : {themes->lightTheme, themes->darkTheme}) {
+        const std::string which(ToString(theme.type));
+        SCOPED_TRACE(which);
+        themes->ChangeTheme(theme);
+        double least = 1e9;
+        // A board's worth of cards at a time.
+        for (std::size_t first = 0; first < cards.size(); first += board->elementsList.size()) {
+            std::vector<Shown> shown;
+            for (std::size_t i = 0; i < board->elementsList.size() && first + i < cards.size(); ++i) {
+                CardElementController* cell = board->elementsList[i].get();
+                const auto [level, type] = cards[first + i];
+                const CardData& at = *cell->GetData();
+                cell->SetData(std::make_shared<CardData>(at.x, at.y, level, type));
+                shown.push_back({cell, std::string(ToString(type)) + " " + std::to_string(level), {}});
+            }
+            board->CheckBoard(false, false, false);
+            Wait(0.5);
+            for (Shown& s : shown) s.ink = s.cell->parts().levelText->color;
+
+            for (Shown& s : shown) s.cell->parts().levelText->SetEnabled(false);
+            SDL_Surface* under = platform::sdl::RenderWorldToSurface();
+            for (Shown& s : shown) {
+                s.cell->parts().levelText->SetEnabled(true);
+                s.cell->parts().levelText->color = {1, 0, 1, 1};
+            }
+            SDL_Surface* marked = platform::sdl::RenderWorldToSurface();
+            for (Shown& s : shown) s.cell->parts().levelText->color = s.ink;
+            ASSERT_TRUE(under && marked);
+
+            auto pixel = [](SDL_Surface* surface, int x, int y) {
+                Uint8 r, g, b;
+                SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x], surface->format,
+                           &r, &g, &b);
+                return Color{r / 255.0f, g / 255.0f, b / 255.0f};
+            };
+            for (Shown& s : shown) {
+                engine::Vector2 corners[4];
+                s.cell->gameObject()->GetWorldCorners(corners);
+                // Surface rows run down from the top, the world's y up from the bottom.
+                const int top = std::max(0, under->h - 1 - int(corners[1].y));
+                const int bottom = std::min(under->h, under->h - int(corners[0].y));
+                for (int y = top; y < bottom; ++y)
+                    for (int x = std::max(0, int(corners[0].x)); x < std::min(under->w, int(corners[2].x)); ++x) {
+                        const Color m = pixel(marked, x, y);
+                        if (m.r < 0.98f || m.g > 0.02f || m.b < 0.98f) continue;  // not wholly inside a glyph
+                        s.least = std::min(s.least, ColorsUtils::ContrastRatio(s.ink, pixel(under, x, y)));
+                        ++s.pixels;
+                    }
+                EXPECT_GT(s.pixels, 50) << s.what << ": its number was drawn";
+                EXPECT_GE(s.least, 3.0) << s.what;
+                least = std::min(least, s.least);
+            }
+            SDL_FreeSurface(under);
+            SDL_FreeSurface(marked);
+        }
+        RecordProperty(which + " see-through numbers", std::to_string(least));
+    }
+}
+#endif
 
 }  // namespace
