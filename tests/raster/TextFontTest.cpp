@@ -74,6 +74,7 @@ TEST_F(TextFontTest, ThePictureIsTheMeasuredSizeWithTheBaselineAtTheAscent) {
 // fractional positions, so a line's width drifts from SDL_ttf's by up to
 // half a pixel a character at the smallest sizes (4 px over 13 characters at
 // 12 px) and stays within 2 px from 15 px up, where the game's texts are.
+// This comparison goes when SDL_ttf leaves the build.
 TEST_F(TextFontTest, MetricsMatchSdlTtfForTheSameFileAndSize) {
     ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
     for (const std::string& file : {QUICKSAND, QUICKSAND_BOLD, DEJAVU, DEJAVU_BOLD})
