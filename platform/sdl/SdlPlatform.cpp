@@ -387,12 +387,14 @@ bool SdlPlatform::RunFrame() {
         forceRedraw_ = false;
     }
     // Keep to the target rate when nothing blocked (no vsync, a hidden
-    // window, or a frame with nothing new to show).
+    // window, or a frame with nothing new to show). A plain sleep: waiting
+    // on the event queue pumps every event source once more when it wakes,
+    // a good part of what a pulsing menu costs; input that comes meanwhile
+    // is read by the next pass, a frame later at most.
     double spent = (SDL_GetPerformanceCounter() - now) / freq;
     if (fixedStep_ <= 0 && spent < frame - 0.002 && (busy || changed)) {
         int ms = static_cast<int>((frame - spent) * 1000);
-        if (ms > 0 && SDL_WaitEventTimeout(nullptr, ms)) {
-        }
+        if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
     }
     idle_ = !changed && !busy && !hadEvent_;
     idleWakeMs_ = static_cast<int>(std::clamp(std::floor(untilWork * 1000), 1.0, double(IDLE_WAKE_MS)));
