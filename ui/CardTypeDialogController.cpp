@@ -19,7 +19,7 @@ struct TypeTexts {
     CardType type;
     const char* name;
     const char* description;
-    bool levelInCardColour;  // else the level is written in the theme colour
+    bool levelInInk;  // on a see-through face: the theme's ink, which reads over any colour; else the theme colour
 };
 
 // The spaces around the line breaks belong to the texts.
@@ -83,7 +83,7 @@ void CardTypeDialogController::UpdateUI() {
     const TypeTexts* texts = Find(type);
     if (texts) {
         if (auto* t = typeText.get()) t->text = texts->name;
-        if (auto* t = levelText.get()) t->color = texts->levelInCardColour ? lc : tc;
+        if (auto* t = levelText.get()) t->color = texts->levelInInk ? ColorThemeManager::InkColor() : tc;
     }
     // A card without a type keeps its title and level colour, and explains nothing.
     if (auto* t = typeDescriptionText.get()) {

@@ -9,6 +9,7 @@
 
 #include "cards/BlockedSidesGroupController.h"
 #include "cards/CardResourcesController.h"
+#include "cards/ColorThemeManager.h"
 #include "engine/Audio.h"
 #include "engine/Random.h"
 #include "persistence/Preferences.h"
@@ -165,7 +166,7 @@ TEST_F(CardPresentationTest, FillingAnEmptyCellShowsTheTypePictureAndNumberColou
     struct Case {
         CardType type;
         const char* sprite;
-        bool numberInLevelColour;
+        bool numberInInk;
         CardAudioSettings CardResourcesController::*sound;
     };
     const Case cases[] = {
@@ -193,7 +194,7 @@ TEST_F(CardPresentationTest, FillingAnEmptyCellShowsTheTypePictureAndNumberColou
         EXPECT_FALSE(parts.circleMask->activeSelf());
         EXPECT_EQ(parts.levelText->text, "6");
         const Color theme = CardResourcesController::GetInstance()->pastelGraphics->textColor;
-        EXPECT_EQ(parts.levelText->color, c.numberInLevelColour ? CardElementController::LevelColor(6) : theme);
+        EXPECT_EQ(parts.levelText->color, c.numberInInk ? ColorThemeManager::InkColor() : theme);
     }
 }
 

@@ -109,7 +109,7 @@ TEST_F(GameDialogsTest, CardTypeDialogExplainsEachType) {
         CardType type;
         const char* title;
         const char* description;
-        bool levelInCardColour;
+        bool levelInInk;
     } cases[] = {
         {CardType::STANDARD, "Standard", "Simple, elegant colored card", false},
         {CardType::OBSTACLE, "Obstacle", "It's only half filled. \n Fill it with the same color to use it", true},
@@ -119,7 +119,7 @@ TEST_F(GameDialogsTest, CardTypeDialogExplainsEachType) {
          "Can only form chains vertically.\n Fill it with the same color to change it", true},
         {CardType::STRIPE_V, "Stripey Vertical",
          "Can only form chains horizontally.\n Fill it with the same color to change it", true},
-        // A card without a type keeps the title and level colour of the one before.
+        // A card without a type keeps the title and number colour of the one before.
         {CardType::NULL_, "Stripey Vertical", "", true},
     };
     for (const Case& c : cases) {
@@ -127,7 +127,7 @@ TEST_F(GameDialogsTest, CardTypeDialogExplainsEachType) {
         EXPECT_EQ(dialog.typeText->text, c.title) << ToString(c.type);
         EXPECT_EQ(dialog.typeDescriptionText->text, c.description) << ToString(c.type);
         EXPECT_EQ(dialog.levelText->text, "5");
-        EXPECT_EQ(dialog.levelText->color, c.levelInCardColour ? lc : theme) << ToString(c.type);
+        EXPECT_EQ(dialog.levelText->color, c.levelInInk ? ColorThemeManager::InkColor() : theme) << ToString(c.type);
         for (engine::Graphic* g : {static_cast<engine::Graphic*>(dialog.closeButtonImage.get()),
                                    static_cast<engine::Graphic*>(dialog.typeText.get()),
                                    static_cast<engine::Graphic*>(dialog.cardBackground.get()),
