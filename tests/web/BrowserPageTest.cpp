@@ -35,7 +35,7 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-TEST(BrowserPage, PlaysByTapsAndResumesAfterAReload) {
+TEST(BrowserPage, PlaysResumesAndPostsInHeadlessChromium) {
     namespace fs = std::filesystem;
     fs::path build = fs::path(DYEWORKS_BINARY).parent_path();
     // Where the browser build is meant to be there (CI), a skip is a failure.
@@ -45,20 +45,19 @@ TEST(BrowserPage, PlaysByTapsAndResumesAfterAReload) {
         GTEST_SKIP() << "no node on PATH";
     }
     std::string command = "cd " + Quoted(DYEWORKS_SOURCE_DIR) + " && DYEWORKS_SERVER=" +
-                          Quoted((build / "dyeworks-server").string()) + " DYEWORKS_WEB_OUT=" +
-                          Quoted((build / "web-screens").string()) +
+                          Quoted((build / "dyeworks-server").string()) + " DYEWORKS_GAME=" + Quoted(DYEWORKS_BINARY) +
+                          " DYEWORKS_WEB_OUT=" + Quoted((build / "web-screens").string()) +
                           " node --test --test-reporter=tap tests/web/page_test.mjs 2>&1";
     CommandRun run = RunCommand(command);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    EXPECT_NE(run.output.find("# fail 0"), std::string::npos) << run.output;
     // The script decides what it needs; its skip reason comes back whole.
     std::size_t skip = run.output.find("# SKIP");
-    if (run.status == 0 && skip != std::string::npos) {
-        std::size_t end = run.output.find('\n', skip);
-        std::string why = run.output.substr(skip + 7, end == std::string::npos ? std::string::npos : end - skip - 7);
-        if (required) FAIL() << "DYEWORKS_WEB_REQUIRED is set, but: " << why;
-        GTEST_SKIP() << why;
-    }
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    EXPECT_NE(run.output.find("# pass 1"), std::string::npos) << run.output;
+    if (skip == std::string::npos) return;
+    std::size_t end = run.output.find('\n', skip);
+    std::string why = run.output.substr(skip + 7, end == std::string::npos ? std::string::npos : end - skip - 7);
+    if (required) FAIL() << "DYEWORKS_WEB_REQUIRED is set, but: " << why;
+    GTEST_SKIP() << why;
 }
 
 }  // namespace

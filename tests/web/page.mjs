@@ -26,6 +26,10 @@ export const LAYOUT = {
   backing: { x: 316, y: 632 },
   // Near the bottom-left corner, where no screen draws anything.
   background: { x: 40, y: 1880 },
+  // The game-over panel's Post button (the name field beside it comes
+  // filled), and a point on its dark face clear of its label.
+  post: { x: 860, y: 1770 },
+  postFace: { x: 760, y: 1770 },
 };
 
 // The board's cells, row by row from the top.
@@ -172,15 +176,18 @@ export async function openPhonePage(browser, origin) {
 }
 
 // Every card type already explained and the tutorial behind the player, so
-// the first screen is the menu. Written into the page's IndexedDB the way
+// the first screen is the menu (the same prefs a native data folder takes). Written into the page's IndexedDB the way
 // Emscripten's file system keeps a file there, from another page of the same
 // origin (the health check) before the game's page opens.
-const PREFS = ['dyeworks-prefs 1', 'i\tTutorial Started\t1',
+export const PREFS = ['dyeworks-prefs 1', 'i\tTutorial Started\t1',
   ...['OBSTACLE', 'HEAVY', 'BOMB', 'STRIPE_H', 'STRIPE_V'].map((t) => `i\tBLOCK TYPE REVEAL - ${t}\t1`), 'end 6', ''].join('\n');
 
-export async function seedDataFolder(page, origin) {
+// `files` maps names in the data folder to their bytes (the prefs above by
+// default).
+export async function seedDataFolder(page, origin, files = { 'prefs.txt': Buffer.from(PREFS) }) {
   await page.goto(origin + '/health');
-  await page.evaluate((text) => new Promise((done, fail) => {
+  const encoded = Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, Buffer.from(bytes).toString('base64')]));
+  await page.evaluate((files) => new Promise((done, fail) => {
     const open = indexedDB.open('/dyeworks', 21);
     open.onupgradeneeded = () => {
       const store = open.result.createObjectStore('FILE_DATA');
@@ -190,12 +197,14 @@ export async function seedDataFolder(page, origin) {
     open.onsuccess = () => {
       const db = open.result;
       const write = db.transaction(['FILE_DATA'], 'readwrite');
-      write.objectStore('FILE_DATA').put(
-        { timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(text) }, '/dyeworks/prefs.txt');
+      for (const [name, base64] of Object.entries(files)) {
+        const contents = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        write.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents }, '/dyeworks/' + name);
+      }
       write.oncomplete = () => { db.close(); done(); };
       write.onerror = () => fail(write.error);
     };
-  }), PREFS);
+  }), encoded);
 }
 
 export async function waitForFirstDraw(page, timeout = 30000) {
@@ -260,9 +269,11 @@ const samplePoint = (cell) => ({ x: cell.x - 60, y: cell.y - 80 });
 // backing's), from one screenshot.
 export async function readBoard(page, box) {
   const shot = await page.screenshot();
-  const [background, backing, playFace, ...colors] = await colorsAt(
-    page, box, [LAYOUT.background, LAYOUT.backing, LAYOUT.playFace, ...CELLS.map(samplePoint)], shot);
-  return { shot, background, backing, playFace, colors, filled: colors.map((c) => colorDistance(c, backing) > 24) };
+  const [background, backing, playFace, postFace, ...colors] = await colorsAt(
+    page, box, [LAYOUT.background, LAYOUT.backing, LAYOUT.playFace, LAYOUT.postFace, ...CELLS.map(samplePoint)], shot);
+  return {
+    shot, background, backing, playFace, postFace, colors, filled: colors.map((c) => colorDistance(c, backing) > 24),
+  };
 }
 
 export const sameBoard = (a, b) => a.colors.every((c, i) => colorDistance(c, b.colors[i]) <= 8);

@@ -4,20 +4,27 @@
 // back from IndexedDB.
 //
 //   node --test tests/web/page_test.mjs
+// Then a game a few moves from its end, made by the native build and put in
+// the page's IndexedDB, is played to its end and its score posted to the
+// server's leaderboard.
 // Settings: DYEWORKS_WEB_SITE (the built site), DYEWORKS_SERVER (the server
-// binary), DYEWORKS_CHROMIUM, DYEWORKS_WEB_OUT (a folder for the screenshots).
+// binary), DYEWORKS_GAME (the native game, for the nearly finished game),
+// DYEWORKS_CHROMIUM, DYEWORKS_WEB_OUT (a folder for the screenshots).
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 
 import {
-  CELLS, LAYOUT, boardShown, launchChromium, layoutBox, menuShown, missingForBrowser, openPhonePage, sameBoard,
+  CELLS, LAYOUT, PREFS, ROOT, boardShown, colorDistance, readBoard, launchChromium, layoutBox, menuShown, missingForBrowser, openPhonePage, sameBoard,
   seedDataFolder, settledBoard, sleep, startServer, tap, waitForFirstDraw,
 } from './page.mjs';
 
 const missing = missingForBrowser();
 const outDir = process.env.DYEWORKS_WEB_OUT || null;
+const nativeGame = process.env.DYEWORKS_GAME || path.join(ROOT, 'build/debug/dyeworks');
 
 // The files the page keeps in IndexedDB, each with its length and a sum of
 // its bytes, so a save shows as a change.
@@ -95,5 +102,86 @@ test('the page plays by taps and resumes its game after a reload', { skip: missi
   const resumed = await settledBoard(page, box, boardShown(menuAgain), 'the board after the reload');
   keep('resumed.png', resumed.shot);
   assert.ok(sameBoard(resumed, moved), `the same board came back: before ${JSON.stringify(moved.colors)}, after ${JSON.stringify(resumed.colors)}`);
+  assert.deepEqual(messages.filter((m) => m.startsWith('page error')), []);
+});
+
+function run(command, args, input) {
+  const done = spawnSync(command, args, { input, encoding: 'utf8', timeout: 120000, stdio: ['pipe', 'pipe', 'pipe'] });
+  if (done.status !== 0) throw new Error(`${command} ${args.join(' ')}: ${done.error || done.stderr.slice(-400)}`);
+  return done.stdout;
+}
+
+// A classic game eight moves from its end: played to its end by the simple
+// player the wasm checks use, on the native build, then played again to
+// eight moves before and left saved. Its data folder's files, by name.
+function nearlyOverFiles() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dyeworks-over-'));
+  try {
+    const played = path.join(work, 'played');
+    const left = path.join(work, 'left');
+    for (const dir of [played, left]) {
+      fs.mkdirSync(dir);
+      fs.writeFileSync(path.join(dir, 'prefs.txt'), PREFS);
+    }
+    const offline = ['--ping-url', 'http://127.0.0.1:9/', '--service-url', 'http://127.0.0.1:9'];
+    const script = path.join(work, 'game.script');
+    run('python3', [path.join(ROOT, 'tests/wasm/play_to_game_over.py'), nativeGame, played, '21', script, ...offline]);
+    const lines = fs.readFileSync(script, 'utf8').split('\n');
+    const moves = lines.flatMap((line, at) => (/^(tap-cell|slide) /.test(line) ? [at] : []));
+    assert.ok(moves.length > 8, 'the simple player made more than eight moves');
+    const before = [...lines.slice(0, moves[moves.length - 8]), 'wait 2', 'quit', ''].join('\n');
+    run(nativeGame, ['--headless', '--script', '-', '--seed', '21', '--data-dir', left, ...offline], before);
+    return Object.fromEntries(['prefs.txt', 'PlayerData.gd'].map((name) => [name, fs.readFileSync(path.join(left, name))]));
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+const postShown = (board) => colorDistance(board.postFace, board.background) > 60;
+
+test('a nearly finished game ends by taps and posts its score to the leaderboard', {
+  skip: missing || (!fs.existsSync(nativeGame) && `no native game at ${nativeGame} for the nearly finished game`) || false,
+  timeout: 240000,
+}, async (t) => {
+  const files = nearlyOverFiles();
+  const server = await startServer();
+  const browser = await launchChromium();
+  t.after(async () => {
+    await browser.close();
+    await server.stop();
+  });
+  const { page, messages } = await openPhonePage(browser, server.url);
+  t.after(() => {
+    if (messages.length) t.diagnostic(messages.slice(-40).join('\n'));
+  });
+
+  await seedDataFolder(page, server.url, files);
+  await page.goto(server.url + '/');
+  await waitForFirstDraw(page);
+  const box = await layoutBox(page);
+  const menu = await settledBoard(page, box, menuShown, 'the menu');
+  await tap(page, box, LAYOUT.play);
+  let board = await settledBoard(page, box, boardShown(menu), 'the saved board');
+
+  // Empty cells, one at a time, until the game-over panel stands.
+  for (let move = 0; move < 40 && !postShown(board); move += 1) {
+    const empty = board.filled.indexOf(false);
+    await tap(page, box, CELLS[empty >= 0 ? empty : move % CELLS.length]);
+    await sleep(800);
+    board = await readBoard(page, box);
+  }
+  const over = await settledBoard(page, box, postShown, 'the game-over panel');
+  keep('game-over.png', over.shot);
+
+  await tap(page, box, LAYOUT.post);
+  let rows = [];
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline && rows.length === 0) {
+    await sleep(300);
+    const reply = await fetch(server.url + '/Projects/Quennel/Services/GetLeaderboardService.php');
+    rows = (await reply.json()).data;
+  }
+  assert.equal(rows.length, 1, 'the score reached the leaderboard');
+  assert.ok(rows[0].level >= 1 && rows[0].name.length > 0, JSON.stringify(rows[0]));
   assert.deepEqual(messages.filter((m) => m.startsWith('page error')), []);
 });
