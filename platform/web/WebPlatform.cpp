@@ -28,6 +28,8 @@ using engine::World;
 // A tab in the background gets no frames; coming back, one long step would
 // play every timer at once, so a frame counts for a tenth of a second at most.
 constexpr double MAX_FRAME_SECONDS = 0.1;
+// Animation frames come a little early or late; one this much early still counts.
+constexpr double FRAME_SLACK_MS = 2.0;
 
 WebPlatform* Self(void* user) { return static_cast<WebPlatform*>(user); }
 
@@ -227,6 +229,10 @@ void WebPlatform::Frame(void* self) {
     const double now = emscripten_get_now();
     // A resize that came without its event (a phone turned, a bar hidden).
     p.UpdateScreenSize();
+    // The game asks for 60 frames a second; a 120 Hz screen's extra
+    // animation frames are skipped rather than doubling the work.
+    const double frameMs = 1000.0 / std::max(1, engine::Time::targetFrameRate());
+    if (now - p.lastTickMs_ < frameMs - FRAME_SLACK_MS) return;
     const bool slept = p.idle_;
     if (slept && !p.hadEvent_ && now < p.wakeAtMs_) return;
     const bool eventful = p.hadEvent_;
@@ -245,9 +251,8 @@ void WebPlatform::Frame(void* self) {
     p.forceRedraw_ = false;
     const bool changed = p.draw_ && p.draw_(force);
     if (changed) ++p.framesDrawn_;
-    const double frame = 1.0 / std::max(1, engine::Time::targetFrameRate());
     const double untilWork = World::Get().SecondsUntilWork();
-    const bool busy = untilWork < frame;
+    const bool busy = untilWork < frameMs / 1000.0;
     p.idle_ = !changed && !busy && !p.hadEvent_;
     p.wakeAtMs_ = now + 1000.0 * std::clamp(untilWork, 0.0, IDLE_WAKE_SECONDS);
 }
