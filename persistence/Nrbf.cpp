@@ -8,8 +8,8 @@ namespace game::nrbf {
 
 const Object* Graph::Find(std::int32_t id) const {
     if (id >= 0 && static_cast<std::size_t>(id) < byId.size()) return byId[static_cast<std::size_t>(id)];
-    auto it = objects.find(id);
-    return it == objects.end() ? nullptr : &it->second;
+    auto it = otherIds.find(id);
+    return it == otherIds.end() ? nullptr : it->second;
 }
 
 void ByteWriter::I32(std::int32_t v) {
@@ -42,9 +42,10 @@ struct MemberType {
 };
 
 struct ClassMeta {
+    explicit ClassMeta(std::pmr::memory_resource* memory) : memberNames(memory), types(memory) {}
     std::string_view name;
-    std::vector<std::string_view> memberNames;
-    std::vector<MemberType> types;
+    std::pmr::vector<std::string_view> memberNames;
+    std::pmr::vector<MemberType> types;
     bool typed = false;
 };
 
@@ -72,7 +73,9 @@ public:
         return v;
     }
     std::int32_t I32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Unsigned(4))); }
-    std::string String() {
+    // The string's bytes where they lie in the stream: what the graph keeps
+    // is copied into its arena.
+    std::string_view StringView() {
         std::uint32_t length = 0;
         for (int shift = 0;; shift += 7) {
             if (shift > 28) throw DecodeError("string length is malformed");
@@ -82,10 +85,12 @@ public:
         }
         if (length > std::numeric_limits<std::int32_t>::max()) throw DecodeError("string length is too large");
         Need(length);
-        std::string s = bytes_.substr(pos_, length);
+        std::string_view s(bytes_.data() + pos_, length);
         pos_ += length;
         return s;
     }
+    // The bytes read since `start`.
+    std::string_view Since(std::size_t start) const { return {bytes_.data() + start, pos_ - start}; }
     void Need(std::size_t n) const {
         if (remaining() < n) throw DecodeError("end of stream reached before the message end");
     }
@@ -128,7 +133,14 @@ PrimitiveType ReadPrimitiveType(Reader& r) {
     }
 }
 
-Value ReadPrimitive(Reader& r, PrimitiveType t) {
+// A copy of `text` in `arena`, for the graph to keep past the stream.
+std::string_view Keep(std::pmr::memory_resource& arena, std::string_view text) {
+    char* kept = static_cast<char*>(arena.allocate(std::max<std::size_t>(text.size(), 1), 1));
+    std::memcpy(kept, text.data(), text.size());
+    return {kept, text.size()};
+}
+
+Value ReadPrimitive(Reader& r, PrimitiveType t, std::pmr::memory_resource& arena) {
     switch (t) {
         case PrimitiveType::Boolean: return r.U8() != 0;
         case PrimitiveType::Byte: return static_cast<std::uint64_t>(r.U8());
@@ -154,15 +166,16 @@ Value ReadPrimitive(Reader& r, PrimitiveType t) {
             return d;
         }
         case PrimitiveType::Char: {
+            const std::size_t start = r.position();
             std::uint8_t lead = r.U8();
             int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
             if (extra < 0) throw DecodeError("malformed UTF-8 char");
-            std::string s(1, static_cast<char>(lead));
-            for (int i = 0; i < extra; ++i) s += static_cast<char>(r.U8());
-            return s;
+            r.Need(static_cast<std::size_t>(extra));
+            for (int i = 0; i < extra; ++i) r.U8();
+            return Keep(arena, r.Since(start));
         }
         case PrimitiveType::Decimal:
-        case PrimitiveType::String: return r.String();
+        case PrimitiveType::String: return Keep(arena, r.StringView());
         case PrimitiveType::Null: break;
     }
     throw DecodeError("primitive type is not a value");
@@ -175,8 +188,13 @@ public:
     // Every object takes at least five bytes of the stream, so an index up
     // to that many ids costs no more than the stream could justify.
     explicit Decoder(const std::string& bytes)
-        : r_(bytes), byIdLimit_(bytes.size() / 5 + 1), graph_(std::min<std::size_t>(bytes.size() * 16, 1 << 20)) {
+        : r_(bytes),
+          byIdLimit_(bytes.size() / 5 + 1),
+          graph_(std::min<std::size_t>(bytes.size() * 16, 1 << 20)),
+          metas_(graph_.arena.get()),
+          libraries_(graph_.arena.get()) {
         graph_.byId.reserve(std::min<std::size_t>(byIdLimit_, 1024));
+        stack_.reserve(8);
     }
 
     Graph Run() {
@@ -224,7 +242,7 @@ private:
             const ClassMeta* meta = f.meta;  // `f` may dangle once a nested record opens a frame
             Value v;
             if (meta->typed && meta->types[i].binary == BinaryType::Primitive)
-                v = ReadPrimitive(r_, meta->types[i].primitive);
+                v = ReadPrimitive(r_, meta->types[i].primitive, *graph_.arena);
             else
                 v = ReadRecordValue(static_cast<RecordType>(r_.U8()));
             object.members.emplace_back(meta->memberNames[i], std::move(v));
@@ -237,8 +255,8 @@ private:
         }
         if (f.primitiveElements) {
             f.next++;
-            Value v = ReadPrimitive(r_, f.elementType);
-            object.elements.emplace_hint(object.elements.end(), index, std::move(v));
+            Value v = ReadPrimitive(r_, f.elementType, *graph_.arena);
+            object.elements.emplace_back(index, std::move(v));
             return;
         }
         auto type = static_cast<RecordType>(r_.U8());
@@ -250,7 +268,7 @@ private:
         }
         f.next++;
         Value v = ReadRecordValue(type);
-        if (!std::holds_alternative<Null>(v)) object.elements.emplace_hint(object.elements.end(), index, std::move(v));
+        if (!std::holds_alternative<Null>(v)) object.elements.emplace_back(index, std::move(v));
     }
 
     struct NewRecord {
@@ -259,24 +277,30 @@ private:
     };
     NewRecord NewObject(Object::Kind kind) {
         std::int32_t id = r_.I32();
-        auto [it, added] =
-            id == 0 ? std::pair{graph_.objects.end(), false} : graph_.objects.try_emplace(id, graph_.arena.get());
-        if (!added) throw DecodeError("object id " + std::to_string(id) + " is used twice or is zero");
-        it->second.kind = kind;
-        if (id > 0 && static_cast<std::size_t>(id) < byIdLimit_) {
+        const bool indexed = id > 0 && static_cast<std::size_t>(id) < byIdLimit_;
+        const bool taken = indexed ? static_cast<std::size_t>(id) < graph_.byId.size() && graph_.byId[static_cast<std::size_t>(id)]
+                                   : id == 0 || graph_.otherIds.count(id);
+        if (taken) throw DecodeError("object id " + std::to_string(id) + " is used twice or is zero");
+        Object& object =
+            graph_.objects.emplace_back(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple(graph_.arena.get()))
+                .second;
+        object.kind = kind;
+        if (indexed) {
             if (graph_.byId.size() <= static_cast<std::size_t>(id)) graph_.byId.resize(static_cast<std::size_t>(id) + 1, nullptr);
-            graph_.byId[static_cast<std::size_t>(id)] = &it->second;
+            graph_.byId[static_cast<std::size_t>(id)] = &object;
+        } else {
+            graph_.otherIds.emplace(id, &object);
         }
-        return {id, it->second};
+        return {id, object};
     }
 
     NewRecord ReadClassInfo(ClassMeta& meta) {
         NewRecord record = NewObject(Object::Kind::Class);
-        meta.name = graph_.names.emplace_back(r_.String());
+        meta.name = Keep(*graph_.arena, r_.StringView());
         std::int32_t count = r_.I32();
         if (count < 0 || static_cast<std::size_t>(count) > r_.remaining()) throw DecodeError("member count is out of range");
         meta.memberNames.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) meta.memberNames.push_back(graph_.names.emplace_back(r_.String()));
+        for (std::int32_t i = 0; i < count; ++i) meta.memberNames.push_back(Keep(*graph_.arena, r_.StringView()));
         return record;
     }
 
@@ -296,9 +320,9 @@ private:
                     if (t.binary == BinaryType::Primitive && t.primitive == PrimitiveType::String)
                         throw DecodeError("a string member typed as a primitive");
                     break;
-                case BinaryType::SystemClass: r_.String(); break;
+                case BinaryType::SystemClass: r_.StringView(); break;
                 case BinaryType::Class:
-                    r_.String();
+                    r_.StringView();
                     r_.I32();
                     break;
                 default: break;
@@ -315,7 +339,7 @@ private:
 
     void ReadLibrary() {
         std::int32_t id = r_.I32();
-        r_.String();
+        r_.StringView();
         if (!libraries_.insert(id).second) throw DecodeError("library id used twice");
     }
 
@@ -346,10 +370,10 @@ private:
         switch (type) {
             case RecordType::ObjectNull: return Null{};
             case RecordType::MemberReference: return Ref{r_.I32()};
-            case RecordType::MemberPrimitiveTyped: return ReadPrimitive(r_, ReadPrimitiveType(r_));
+            case RecordType::MemberPrimitiveTyped: return ReadPrimitive(r_, ReadPrimitiveType(r_), *graph_.arena);
             case RecordType::BinaryObjectString: {
                 NewRecord record = NewObject(Object::Kind::String);
-                record.object.text = r_.String();
+                record.object.text = Keep(*graph_.arena, r_.StringView());
                 return Ref{record.id};
             }
             case RecordType::ClassWithId: {
@@ -363,7 +387,7 @@ private:
             case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
             case RecordType::ClassWithMembersAndTypes: {
-                ClassMeta meta;
+                ClassMeta meta(graph_.arena.get());
                 NewRecord record = ReadClassInfo(meta);
                 if (type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes)
                     ReadMemberTypes(meta);
@@ -371,7 +395,7 @@ private:
                     std::int32_t library = r_.I32();
                     if (!libraries_.count(library)) throw DecodeError("library " + std::to_string(library) + " not found");
                 }
-                auto& stored = metas_[record.id] = std::move(meta);
+                auto& stored = metas_.insert_or_assign(record.id, std::move(meta)).first->second;
                 return StartClass(&stored, record);
             }
             case RecordType::BinaryArray: {
@@ -393,9 +417,9 @@ private:
                 if (b > 7) throw DecodeError("unknown array element type");
                 MemberType t{static_cast<BinaryType>(b)};
                 if (t.binary == BinaryType::Primitive || t.binary == BinaryType::PrimitiveArray) t.primitive = ReadPrimitiveType(r_);
-                if (t.binary == BinaryType::SystemClass) r_.String();
+                if (t.binary == BinaryType::SystemClass) r_.StringView();
                 if (t.binary == BinaryType::Class) {
-                    r_.String();
+                    r_.StringView();
                     r_.I32();
                 }
                 bool primitive = t.binary == BinaryType::Primitive;
@@ -428,9 +452,11 @@ private:
     Reader r_;
     std::size_t byIdLimit_;
     Graph graph_;
-    std::map<std::int32_t, ClassMeta> metas_;
+    // In the graph's arena too: made and dropped with each decode. Declared
+    // after it, so they go first.
+    std::pmr::map<std::int32_t, ClassMeta> metas_;
     std::vector<Frame> stack_;
-    std::set<std::int32_t> libraries_;
+    std::pmr::set<std::int32_t> libraries_;
 };
 
 }  // namespace

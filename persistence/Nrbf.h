@@ -57,8 +57,9 @@ struct Ref {
     std::int32_t id;
 };
 // A member or element value: null, a primitive, inline text (chars and
-// decimals), or a reference to an object of the graph.
-using Value = std::variant<Null, bool, std::int64_t, std::uint64_t, double, float, std::string, Ref>;
+// decimals, viewed in the graph's arena), or a reference to an object of the
+// graph. Nothing in it needs destroying, so a graph goes at once.
+using Value = std::variant<Null, bool, std::int64_t, std::uint64_t, double, float, std::string_view, Ref>;
 
 struct Object {
     // `memory` holds the members and elements: the graph's arena, for the
@@ -67,14 +68,14 @@ struct Object {
         : members(memory), elements(memory) {}
 
     enum class Kind { Class, Array, String } kind = Kind::Class;
-    // Names are views into the graph's own name store.
+    // Names are views into the graph's arena, one copy per class.
     std::string_view className;  // for classes
     std::pmr::vector<std::pair<std::string_view, Value>> members;
-    // Arrays: the declared length and the non-null slots only, by index, so
-    // a run of a billion nulls costs nothing.
+    // Arrays: the declared length and the non-null slots only, in index
+    // order, so a run of a billion nulls costs nothing.
     std::int64_t length = 0;
-    std::pmr::map<std::int64_t, Value> elements;
-    std::string text;  // for strings
+    std::pmr::vector<std::pair<std::int64_t, Value>> elements;
+    std::string_view text;  // for strings, in the graph's arena
 };
 
 struct Graph {
@@ -82,7 +83,8 @@ struct Graph {
     // arena's first block.
     explicit Graph(std::size_t expectedBytes = 1024)
         : arena(std::make_unique<std::pmr::monotonic_buffer_resource>(std::max<std::size_t>(expectedBytes, 64))),
-          objects(arena.get()) {}
+          objects(arena.get()),
+          otherIds(arena.get()) {}
     // Moved out of the decoder, never copied or assigned: `objects` lives in
     // `arena` and `byId` points into `objects`.
     Graph(Graph&&) = default;
@@ -90,18 +92,20 @@ struct Graph {
     Graph(const Graph&) = delete;
     Graph& operator=(const Graph&) = delete;
 
-    // The objects, their members and elements, given back all at once with
-    // the graph: a saved game has a few hundred objects, each made once and
-    // all freed together.
+    // The objects, their members, elements, names and texts, given back
+    // all at once with the graph: a saved game has a few hundred objects, each made
+    // once and all freed together.
     std::unique_ptr<std::pmr::monotonic_buffer_resource> arena;
     std::int32_t rootId = 0;
-    std::pmr::map<std::int32_t, Object> objects;
-    std::deque<std::string> names;  // class and member names, once per class
+    // With their ids, in the order the stream defines them; a deque, so an
+    // object stays where it was made.
+    std::pmr::deque<std::pair<std::int32_t, Object>> objects;
     const Object* Find(std::int32_t id) const;
-    // Object ids below this bound are found by index instead of by search;
-    // a writer hands ids out from 1 upwards, so that is nearly all of them.
-    // The decoder fills it; a graph built by hand may leave it empty.
+    // Object ids below this bound are found by index; a writer hands ids
+    // out from 1 upwards, so that is nearly all of them. The rest are in
+    // `otherIds`.
     std::vector<const Object*> byId;
+    std::pmr::map<std::int32_t, const Object*> otherIds;
 };
 
 // The decoded graph, or nothing with `error` set to what was wrong.

@@ -299,6 +299,35 @@ private:
     std::map<std::int32_t, std::shared_ptr<T>> others_;
 };
 
+// The objects of one class carry its members in one order under the same
+// name views (the class's metadata), so which field each member fills is
+// worked out once per class, not by comparing names for every card.
+class FieldOrder {
+public:
+    FieldOrder(const char* className, std::initializer_list<std::string_view> fields)
+        : className_(className), fields_(fields) {}
+
+    // For each member of `o`, the index of its field in the list above;
+    // a member not in it is a failure.
+    template <typename Fail> const std::vector<std::size_t>& Of(const nrbf::Object& o, Fail unknownMember) {
+        if (o.className.data() == known_ && order_.size() == o.members.size()) return order_;
+        order_.clear();
+        for (auto& member : o.members) {
+            auto it = std::find(fields_.begin(), fields_.end(), member.first);
+            if (it == fields_.end()) unknownMember(className_, member.first);
+            order_.push_back(static_cast<std::size_t>(it - fields_.begin()));
+        }
+        known_ = o.className.data();
+        return order_;
+    }
+
+private:
+    const char* className_;
+    std::vector<std::string_view> fields_;
+    const char* known_ = nullptr;
+    std::vector<std::size_t> order_;
+};
+
 class Rebuilder {
 public:
     explicit Rebuilder(const nrbf::Graph& g)
@@ -421,16 +450,18 @@ private:
         const nrbf::Object& o = Expect(r->id, "List");
         const nrbf::Object* items = nullptr;
         std::int64_t size = 0;
-        for (auto& [name, mv] : o.members) {
-            if (name == "_items") {
-                if (const nrbf::Ref* ir = AsRef(mv, "_items")) {
-                    items = graph_.Find(ir->id);
-                    if (!items || items->kind != nrbf::Object::Kind::Array) Fail("_items is not an array");
-                }
-            } else if (name == "_size") {
-                size = AsInt32(mv);
-            } else if (name != "_version") {
-                UnknownMember("List", name);
+        const auto& fields = listFields_.Of(o, UnknownMember);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const nrbf::Value& mv = o.members[i].second;
+            switch (fields[i]) {
+                case 0:
+                    if (const nrbf::Ref* ir = AsRef(mv, "_items")) {
+                        items = graph_.Find(ir->id);
+                        if (!items || items->kind != nrbf::Object::Kind::Array) Fail("_items is not an array");
+                    }
+                    break;
+                case 1: size = AsInt32(mv); break;
+                default: break;  // _version
             }
         }
         if (size < 0 || size > (items ? items->length : 0)) Fail("_size does not fit the list's storage");
@@ -455,14 +486,17 @@ private:
         if (auto* known = cards_.Find(id)) return *known;
         const nrbf::Object& o = Expect(id, "CardData");
         auto c = std::make_shared<CardData>();
-        for (auto& [name, mv] : o.members) {
-            if (name == "x") c->x = AsFloat(mv);
-            else if (name == "y") c->y = AsFloat(mv);
-            else if (name == "level") c->level = AsInt32(mv);
-            else if (name == "typeValue") c->typeValue = AsInt32(mv);
-            else if (name == "_blockedSidesData") c->_blockedSidesData = Sides(mv);
-            else if (name == "blockedSides") c->blockedSides = Text(mv);
-            else UnknownMember("CardData", name);
+        const auto& fields = cardFields_.Of(o, UnknownMember);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const nrbf::Value& mv = o.members[i].second;
+            switch (fields[i]) {
+                case 0: c->x = AsFloat(mv); break;
+                case 1: c->y = AsFloat(mv); break;
+                case 2: c->level = AsInt32(mv); break;
+                case 3: c->typeValue = AsInt32(mv); break;
+                case 4: c->_blockedSidesData = Sides(mv); break;
+                default: c->blockedSides = Text(mv); break;
+            }
         }
         if (c->typeValue < 0 || c->typeValue > static_cast<int>(CardType::NULL_)) Fail("unknown card type " + std::to_string(c->typeValue));
         cards_.Add(id, c);
@@ -475,30 +509,36 @@ private:
         if (auto* known = sides_.Find(r->id)) return *known;
         const nrbf::Object& o = Expect(r->id, "BlockedSidesData");
         auto b = std::make_shared<BlockedSidesData>();
-        for (auto& [name, mv] : o.members) {
-            if (name == "top") b->top = AsBool(mv);
-            else if (name == "left") b->left = AsBool(mv);
-            else if (name == "right") b->right = AsBool(mv);
-            else if (name == "bottom") b->bottom = AsBool(mv);
-            else UnknownMember("BlockedSidesData", name);
+        const auto& fields = sidesFields_.Of(o, UnknownMember);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const bool on = AsBool(o.members[i].second);
+            switch (fields[i]) {
+                case 0: b->top = on; break;
+                case 1: b->left = on; break;
+                case 2: b->right = on; break;
+                default: b->bottom = on; break;
+            }
         }
         sides_.Add(r->id, b);
         return b;
     }
 
     std::string Text(const nrbf::Value& v) {
-        if (auto* s = std::get_if<std::string>(&v)) return *s;
+        if (auto* s = std::get_if<std::string_view>(&v)) return std::string(*s);
         const nrbf::Ref* r = AsRef(v, "blockedSides");
         if (!r) return "";
         const nrbf::Object* o = graph_.Find(r->id);
         if (!o || o->kind != nrbf::Object::Kind::String) Fail("blockedSides is not a string");
-        return o->text;
+        return std::string(o->text);
     }
 
     const nrbf::Graph& graph_;
     RebuiltById<CardList> lists_;
     RebuiltById<CardData> cards_;
     RebuiltById<BlockedSidesData> sides_;
+    FieldOrder listFields_{"List", {"_items", "_size", "_version"}};
+    FieldOrder cardFields_{"CardData", {"x", "y", "level", "typeValue", "_blockedSidesData", "blockedSides"}};
+    FieldOrder sidesFields_{"BlockedSidesData", {"top", "left", "right", "bottom"}};
 };
 
 }  // namespace
