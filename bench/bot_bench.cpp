@@ -9,11 +9,14 @@
 // coming card links (a random empty one when none does); on a full board it
 // taps a special card the current card can replace.
 //
-// Two runs: saves on, into a data folder on disk, as a player's game (every
-// move written, flushed and renamed); and saves off, which is what the
-// screen itself costs.
+// Three runs: saves on, into a data folder on disk, as a player's game (every
+// move saved; the data folder's writer thread writes, flushes and renames
+// while the game goes on, and each game waits for its last save); the same
+// with every save written on the game's thread, as before the writer; and
+// saves off, which is what the screen itself costs.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include "core/GameStateManager.h"
 #include "core/InputHold.h"
 #include "engine/DataFolder.h"
+#include "engine/DataFolderWriter.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Statics.h"
@@ -169,28 +173,38 @@ private:
     GameBoardController& board_;
 };
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+// The writer's thread included.
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+enum class Saves { Off, OnTheWritersThread, OnTheGamesThread };
+
+// Files the data folder wrote, counted from whichever thread wrote them.
+std::atomic<int> g_filesWritten{0};
 
 // A fresh start of the app on `dataDir`: the screen, the menu popped in and
 // its Play button tapped, the first deal done and the game in play.
 std::optional<GameScreen> NewGame(platform::HeadlessPlatform& platform, const std::string& dataDir, std::uint64_t seed,
-                                  bool saves) {
+                                  Saves saves) {
     engine::World::Get().Clear();
     engine::Statics::ResetAll();
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     engine::DataFolder::SetOverride(dataDir);
+    engine::DataFolderWriter::SetBackground(saves == Saves::OnTheWritersThread);
+    engine::DataFolder::SetWriteListener([](const std::string&) { ++g_filesWritten; });
     RegisterShippedResources();
     engine::Log::SetEcho(false);
     TutorialModel::SetTutorialStarted(true);
     engine::Random::InitState(seed);
     auto screen = GameScreen::Build();
     if (!screen) return screen;
-    StorageManager::SetSavingEnabled(saves);
+    StorageManager::SetSavingEnabled(saves != Saves::Off);
     platform.StepFrame();
     platform.StepSeconds(0.5);  // the menu pops in
     engine::SceneObject* play = uikit::FindButton(buttons::PLAY);
@@ -202,16 +216,19 @@ std::optional<GameScreen> NewGame(platform::HeadlessPlatform& platform, const st
     return screen;
 }
 
-void BotGames(benchmark::State& state, bool saves) {
+void BotGames(benchmark::State& state, Saves saveMode) {
+    const bool saves = saveMode != Saves::Off;
     std::string name = "dyeworks-bot-bench-";
     name += std::to_string(::getpid());
     const std::string dir = (std::filesystem::temp_directory_path() / name).string();
     platform::HeadlessPlatform platform;
-    double real = 0, cpu = 0, floor = 0, savesMade = 0, frames = 0, moves = 0, slides = 0, explanations = 0, levels = 0;
+    double real = 0, cpu = 0, processCpu = 0, floor = 0, savesMade = 0, frames = 0, moves = 0, slides = 0,
+           explanations = 0, levels = 0, filesWritten = 0;
     std::uint64_t seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        auto screen = NewGame(platform, dir, seed++, saves);
+        auto screen = NewGame(platform, dir, seed++, saveMode);
+        g_filesWritten = 0;
         state.ResumeTiming();
         if (!screen) {
             state.SkipWithError("the game screen did not come to a game in play");
@@ -224,10 +241,14 @@ void BotGames(benchmark::State& state, bool saves) {
             save();
         };
         auto t0 = std::chrono::steady_clock::now();
-        const double cpu0 = ThreadCpuSeconds();
+        const double cpu0 = ThreadCpuSeconds(), processCpu0 = ProcessCpuSeconds();
         GameResult r = Bot(platform, *screen->scene.board).Play();
+        // The game's last save is on disk before the game counts as played.
+        if (!engine::DataFolderWriter::Drain()) state.SkipWithError("a save failed");
         cpu += ThreadCpuSeconds() - cpu0;
+        processCpu += ProcessCpuSeconds() - processCpu0;
         real += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        filesWritten += g_filesWritten;
         // The floor: the moves' saves as raw writes of the same bytes alone.
         state.PauseTiming();
         const std::string bytes = EncodePlayerData(*GameModel::GetPlayerData());
@@ -250,13 +271,19 @@ void BotGames(benchmark::State& state, bool saves) {
     // The headless clock is unscaled 1/60 s a frame: that is the player's time.
     const double simulated = frames * platform::HeadlessPlatform::kStep;
     const double games = static_cast<double>(state.iterations());
-    const double target = saves ? TARGET_WITH_SAVES : TARGET_WITHOUT_SAVES;
+    // Saves on the game's thread are the comparison, with no target of their own.
+    const double target = saveMode == Saves::Off ? TARGET_WITHOUT_SAVES
+                          : saveMode == Saves::OnTheWritersThread ? TARGET_WITH_SAVES
+                                                                  : 0;
     const double ratio = real > 0 ? simulated / real : 0;
     const double cpuRatio = cpu > 0 ? simulated / cpu : 0;
+    const double processCpuRatio = processCpu > 0 ? simulated / processCpu : 0;
     state.counters["x_realtime"] = ratio;
     // The same against the CPU the game's thread used: on a loaded machine
     // the wall clock also counts the time others ran.
     state.counters["x_cpu_time"] = cpuRatio;
+    // And against the CPU of every thread, the writer's included.
+    state.counters["x_process_cpu_time"] = processCpuRatio;
     state.counters["target_x"] = target;
     state.counters["us_per_frame"] = frames > 0 ? real * 1e6 / frames : 0;
     state.counters["frames_per_game"] = frames / games;
@@ -264,24 +291,32 @@ void BotGames(benchmark::State& state, bool saves) {
     state.counters["slides_per_game"] = slides / games;
     state.counters["explanations"] = explanations / games;
     state.counters["top_level"] = levels / games;
-    const std::string row = saves ? "headless game, full screen, saves on disk every move" : "headless game, full screen, no saves";
+    const std::string row = saveMode == Saves::Off                  ? "headless game, full screen, no saves"
+                            : saveMode == Saves::OnTheWritersThread ? "headless game, full screen, saves on disk every move"
+                                                                    : "headless game, saves written on the game's thread";
     benchsupport::RecordTarget(row + ", wall", {ratio, "x", 0, target});
     benchsupport::RecordTarget(row + ", game thread's CPU", {cpuRatio, "x", 0, target});
+    if (saves) benchsupport::RecordTarget(row + ", every thread's CPU", {processCpuRatio, "x", 0, 0});
     if (savesMade > 0) {
         state.counters["saves_per_game"] = savesMade / games;
+        // Fewer than the saves where the writer dropped a save a newer one replaced.
+        state.counters["files_written_per_game"] = filesWritten / games;
         // The best a game could do if it cost nothing but its saves' writes.
         state.counters["x_realtime_writes_alone"] = simulated / floor;
         benchsupport::RecordTarget(row + ", the raw writes alone", {simulated / floor, "x", 0, target});
     }
     engine::World::Get().Clear();
+    engine::DataFolderWriter::SetBackground(false);
     engine::DataFolder::ClearOverride();
     std::filesystem::remove_all(dir);
 }
 
-void BM_BotGameWithSaves(benchmark::State& state) { BotGames(state, true); }
-void BM_BotGameWithoutSaves(benchmark::State& state) { BotGames(state, false); }
+void BM_BotGameWithSaves(benchmark::State& state) { BotGames(state, Saves::OnTheWritersThread); }
+void BM_BotGameWithSavesOnTheGamesThread(benchmark::State& state) { BotGames(state, Saves::OnTheGamesThread); }
+void BM_BotGameWithoutSaves(benchmark::State& state) { BotGames(state, Saves::Off); }
 
 BENCHMARK(BM_BotGameWithSaves)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_BotGameWithSavesOnTheGamesThread)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_BotGameWithoutSaves)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

@@ -3,7 +3,9 @@
 // write, flush, rename, folder flush) beside its floor, a raw write + flush +
 // rename + folder flush of the same bytes, in the same loop, with encode and
 // decode timed again between the saves, where the caches are as cold as in a
-// game.
+// game. The save is timed twice: written on the caller's thread, and handed
+// to the data folder's writer thread as the game does, where the caller pays
+// the encoding and the hand-over and the writer the rest.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "bench/RawWrite.h"
 #include "bench/TargetSummary.h"
 #include "engine/DataFolder.h"
+#include "engine/DataFolderWriter.h"
 #include "engine/Statics.h"
 #include "flow/GameModel.h"
 #include "persistence/SaveGameCodec.h"
@@ -92,9 +95,10 @@ void BM_Decode(benchmark::State& state) {
                                {cpuUs, "us", 0, side == 8 ? DECODE_TARGET_US_8X8 : 0, true});
 }
 
-void BM_SaveVsFloor(benchmark::State& state) {
+void SaveVsFloor(benchmark::State& state, bool background) {
     const int side = static_cast<int>(state.range(0));
     engine::Statics::ResetAll();
+    engine::DataFolderWriter::SetBackground(background);
     char pattern[] = "/tmp/dyeworks-bench-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (!made) {
@@ -106,13 +110,16 @@ void BM_SaveVsFloor(benchmark::State& state) {
     auto data = FullSession(side);
     game::GameModel::SetPlayerData(data);
     const std::string bytes = game::EncodePlayerData(*data);
-    double save = 0, floor = 0, encode = 0, decode = 0, decodeCpu = 0;
+    double save = 0, landed = 0, floor = 0, encode = 0, decode = 0, decodeCpu = 0;
     bool ok = true;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         ok = game::StorageManager::SaveGame() && ok;
         const double s = Seconds(t0);
         save += s;
+        // Until the save is on disk, so the floor below runs alone.
+        ok = engine::DataFolderWriter::Drain() && ok;
+        landed += Seconds(t0);
         t0 = std::chrono::steady_clock::now();
         ok = benchsupport::RawSave(dir, bytes) && ok;
         floor += Seconds(t0);
@@ -132,17 +139,23 @@ void BM_SaveVsFloor(benchmark::State& state) {
     if (!ok) state.SkipWithError("a save, a raw write or a decode failed");
     const double n = static_cast<double>(state.iterations());
     state.counters["save_us"] = save * 1e6 / n;
+    state.counters["on_disk_us"] = landed * 1e6 / n;
     state.counters["floor_us"] = floor * 1e6 / n;
     state.counters["ratio"] = floor > 0 ? save / floor : 0;
     state.counters["encode_between_us"] = encode * 1e6 / n;
     state.counters["decode_between_us"] = decode * 1e6 / n;
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
     const std::string size = std::to_string(side) + "x" + std::to_string(side);
-    benchsupport::RecordTarget("save of a " + size + " session (floor: raw write)", {save * 1e6 / n, "us", floor * 1e6 / n});
-    benchsupport::RecordTarget("decode of a " + size + " session, between saves, wall",
-                               {decode * 1e6 / n, "us", 0, side == 8 ? DECODE_TARGET_US_8X8 : 0, true});
-    benchsupport::RecordTarget("decode of a " + size + " session, between saves, thread CPU",
-                               {decodeCpu * 1e6 / n, "us", 0, side == 8 ? DECODE_TARGET_US_8X8 : 0, true});
+    const std::string how = background ? ", handed to the writer" : ", on the caller's thread";
+    benchsupport::RecordTarget("save of a " + size + " session" + how + " (floor: raw write)",
+                               {save * 1e6 / n, "us", floor * 1e6 / n});
+    // The game's own way is the one with the target.
+    const double target = side == 8 && background ? DECODE_TARGET_US_8X8 : 0;
+    benchsupport::RecordTarget("decode of a " + size + " session, between saves" + how + ", wall",
+                               {decode * 1e6 / n, "us", 0, target, true});
+    benchsupport::RecordTarget("decode of a " + size + " session, between saves" + how + ", thread CPU",
+                               {decodeCpu * 1e6 / n, "us", 0, target, true});
+    engine::DataFolderWriter::SetBackground(false);
     engine::DataFolder::ClearOverride();
     std::filesystem::remove_all(dir);
     engine::Statics::ResetAll();
@@ -154,5 +167,8 @@ void Sides(benchmark::internal::Benchmark* b) { b->ArgName("side")->Arg(4)->Arg(
 
 BENCHMARK(BM_Encode)->Apply(Sides)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode)->Apply(Sides)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveVsFloor)->Apply(Sides)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(SaveVsFloor, OnTheWritersThread, true)
+    ->Apply(Sides)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(SaveVsFloor, OnTheCallersThread, false)
+    ->Apply(Sides)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_MAIN_WITH_TARGETS();
