@@ -54,7 +54,9 @@ function keep(name, shot) {
   fs.writeFileSync(path.join(outDir, name), shot);
 }
 
-test('the page plays by taps and resumes its game after a reload', { skip: missing || false, timeout: 180000 }, async (t) => {
+// Our server, a browser and a phone-sized page, all gone when the test ends;
+// what the page logged is shown with the test's result.
+async function phonePage(t) {
   const server = await startServer();
   const browser = await launchChromium();
   t.after(async () => {
@@ -65,6 +67,11 @@ test('the page plays by taps and resumes its game after a reload', { skip: missi
   t.after(() => {
     if (messages.length) t.diagnostic(messages.slice(-40).join('\n'));
   });
+  return { server, page, messages };
+}
+
+test('the page plays by taps and resumes its game after a reload', { skip: missing || false, timeout: 180000 }, async (t) => {
+  const { server, page, messages } = await phonePage(t);
 
   await seedDataFolder(page, server.url);
   await page.goto(server.url + '/');
@@ -144,16 +151,7 @@ test('a nearly finished game ends by taps and posts its score to the leaderboard
   timeout: 240000,
 }, async (t) => {
   const files = nearlyOverFiles();
-  const server = await startServer();
-  const browser = await launchChromium();
-  t.after(async () => {
-    await browser.close();
-    await server.stop();
-  });
-  const { page, messages } = await openPhonePage(browser, server.url);
-  t.after(() => {
-    if (messages.length) t.diagnostic(messages.slice(-40).join('\n'));
-  });
+  const { server, page, messages } = await phonePage(t);
 
   await seedDataFolder(page, server.url, files);
   await page.goto(server.url + '/');
