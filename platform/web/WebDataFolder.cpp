@@ -30,15 +30,21 @@ EM_JS(void, MountAndLoad, (const char* mount), {
     } catch (e) {
         // already there
     }
-    FS.mount(IDBFS, {}, path);
-    FS.syncfs(true, function(err) {
+    var loaded = function(err) {
         var text = err ? String(err) : "";
         var size = lengthBytesUTF8(text) + 1;
         var ptr = _malloc(size);
         stringToUTF8(text, ptr, size);
         Module["_dyeworks_web_data_loaded"](ptr);
         _free(ptr);
-    });
+    };
+    // A browser without IndexedDB (some private windows) still plays, unsaved.
+    try {
+        FS.mount(IDBFS, {}, path);
+        FS.syncfs(true, loaded);
+    } catch (e) {
+        loaded(e || "IndexedDB is not available");
+    }
     // A closing or hidden tab: the last chance to keep what was written.
     var flush = function() { Module["_dyeworks_web_data_sync"](); };
     window.addEventListener("pagehide", flush);
