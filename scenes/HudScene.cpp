@@ -18,6 +18,7 @@
 #include "tutorial/TutorialHintController.h"
 #include "tutorial/TutorialTextController.h"
 #include "ui/BestLevelController.h"
+#include "ui/BoardSurroundController.h"
 #include "ui/DialogsManager.h"
 #include "ui/GameOverClassicDialogController.h"
 #include "ui/PauseButtonController.h"
@@ -51,10 +52,6 @@ constexpr float PROGRESS_RISE = 52;
 // Where the board's grid ends, in the canvas's units: its backing reaches
 // half a margin further.
 constexpr float BACKING_MARGIN = 28;
-engine::Vector2 GridSize(const GameBoardController& board) {
-    return {board.cardSize.x * static_cast<float>(board.columns), board.cardSize.y * static_cast<float>(board.rows)};
-}
-
 SceneObject* BuildBackground(SceneObject* canvas) {
     SceneObject* background = Cover("Background", canvas);
     background->SetAsFirstSibling();
@@ -66,18 +63,18 @@ SceneObject* BuildBackground(SceneObject* canvas) {
 }
 
 // Empty cells wear the theme colour, as the background does: a faint panel
-// of ink behind the grid shows where they are.
-void BuildBoardBacking(GameScene& scene) {
-    const engine::Vector2 grid = GridSize(*scene.board);
+// of ink behind the grid shows where they are. Sized and placed with the
+// best-colour row once the board has laid itself out.
+SceneObject* BuildBoardBacking(GameScene& scene) {
     // Beside the board area, not in it: the board clears its area's children on its first build.
-    SceneObject* backing = Node("BoardBacking", scene.canvas, scene.holder->anchoredPosition,
-                                grid + engine::Vector2{BACKING_MARGIN, BACKING_MARGIN});
+    SceneObject* backing = Node("BoardBacking", scene.canvas, scene.holder->anchoredPosition, {0, 0});
     backing->SetSiblingIndex(scene.holder->GetSiblingIndex());
     AddImage(backing, "", engine::Color::White());
     backing->SetActive(false);
     // The theme's own board colour, which empty cells stand out from.
     backing->AddComponent<ThemeTintController>()->board = true;
     backing->SetActive(true);
+    return backing;
 }
 
 PauseButtonController* BuildPauseButton(SceneObject* o) {
@@ -102,15 +99,14 @@ PauseButtonController* BuildPauseButton(SceneObject* o) {
 
 // The level over the name, never more: as wide as the room between the
 // pipeline's cards and the pause button, the name sized to that width.
-TopColorTextController* BuildTopColorText(SceneObject* holders, const GameBoardController& board) {
-    const float width = 2 * (1.5f * board.cardSize.x - PAUSE_HALF_WIDTH - TOP_ROW_GAP);
-    SceneObject* o = Node("TopColorText", holders, {0, 0}, {width, 180});
+// Its width is set with the board's surroundings, once the board is laid out.
+TopColorTextController* BuildTopColorText(SceneObject* holders) {
+    SceneObject* o = Node("TopColorText", holders, {0, 0}, {0, 180});
     o->SetActive(false);
     auto* text = o->AddComponent<engine::Text>();
     text->fontSize = HEADING_SIZE;
     text->bold = true;
     auto* controller = o->AddComponent<TopColorTextController>();
-    controller->lineWidth = width;
     controller->maxFontSize = HEADING_SIZE;
     o->SetActive(true);
     return controller;
@@ -118,12 +114,8 @@ TopColorTextController* BuildTopColorText(SceneObject* holders, const GameBoardC
 
 // "Best colour", a small card of it with its level, and its name, centred
 // under the board: the band there would be empty otherwise.
-void BuildBestRow(GameScene& scene) {
-    // Midway down the band, which a tall phone makes deeper, never closer to the board than this.
-    const float boardBottom = scene.holder->anchoredPosition.y - GridSize(*scene.board).y / 2;
-    const float screenBottom = -scene.canvas->rectSize().y / 2;
-    const float y = std::min(boardBottom - BEST_ROW_DROP, (boardBottom + screenBottom) / 2);
-    SceneObject* row = Node("BestRow", scene.canvas, {0, y}, {1000, 100});
+SceneObject* BuildBestRow(GameScene& scene) {
+    SceneObject* row = Node("BestRow", scene.canvas, {0, 0}, {1000, 100});
     engine::Text* caption = Label("Caption", row, "Best colour", SMALL_SIZE, {-270, 0}, {300, 90});
     caption->alignment = engine::TextAnchor::MiddleRight;
     SceneObject* card = Node("Card", row, {-72, 0}, {66, 88});
@@ -142,20 +134,22 @@ void BuildBestRow(GameScene& scene) {
     best->nameWidth = NAME_WIDTH;
     best->maxFontSize = BODY_SIZE;
     row->SetActive(false);
+    return row;
 }
 
 // Over the board, under the panels: the merges' bursts; under the cards the
 // tutorial's halo, and its "level N of 8" between the top row and the board.
-void BuildBoardOverlays(GameScene& scene) {
+SceneObject* BuildBoardOverlays(GameScene& scene) {
     SceneObject* layer = Cover("Feedback", scene.canvas);
     layer->AddComponent<FeedbackLayerController>();
     TutorialHintController* hint = TutorialHintController::Create(scene.canvas);
     // Under the cards, over their backing: the halo shows round the card it points at.
     hint->gameObject()->SetSiblingIndex(scene.holder->GetSiblingIndex());
-    const float y = scene.holder->anchoredPosition.y + GridSize(*scene.board).y / 2 + PROGRESS_RISE;
-    engine::Text* progress = Label("TutorialProgress", scene.canvas, "", BODY_SIZE, {0, y}, {600, 76}, true);
+    // Placed over the board with the board's surroundings.
+    engine::Text* progress = Label("TutorialProgress", scene.canvas, "", BODY_SIZE, {0, 0}, {600, 76}, true);
     progress->SetEnabled(false);
     hint->progressText = progress;
+    return progress->gameObject();
 }
 
 TutorialTextController* BuildTutorialText(SceneObject* holders) {
@@ -229,12 +223,26 @@ void BuildGameOverPanel(SceneObject* canvas, HudParts& hud) {
 HudParts BuildHud(GameScene& scene) {
     HudParts hud;
     hud.background = BuildBackground(scene.canvas);
-    BuildBoardBacking(scene);
+    SceneObject* backing = BuildBoardBacking(scene);
     hud.pauseButton = BuildPauseButton(scene.pauseButton);
-    hud.topColorText = BuildTopColorText(scene.textHoldersContent, *scene.board);
+    hud.topColorText = BuildTopColorText(scene.textHoldersContent);
     hud.tutorialText = BuildTutorialText(scene.textHoldersContent);
-    BuildBestRow(scene);
-    BuildBoardOverlays(scene);
+    SceneObject* bestRow = BuildBestRow(scene);
+    SceneObject* progress = BuildBoardOverlays(scene);
+    backing->SetActive(false);
+    auto* surround = backing->AddComponent<BoardSurroundController>();
+    surround->board = scene.board;
+    surround->holder = scene.holder;
+    surround->canvas = scene.canvas;
+    surround->backing = backing;
+    surround->backingMargin = BACKING_MARGIN;
+    surround->bestRow = bestRow;
+    surround->bestRowDrop = BEST_ROW_DROP;
+    surround->topColorText = hud.topColorText;
+    surround->topColorInset = PAUSE_HALF_WIDTH + TOP_ROW_GAP;
+    surround->overBoard = progress;
+    surround->overBoardRise = PROGRESS_RISE;
+    backing->SetActive(true);
     BuildGameOverPanel(scene.canvas, hud);
     return hud;
 }

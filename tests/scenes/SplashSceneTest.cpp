@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/MusicManager.h"
+#include "board/GameBoardController.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
@@ -11,6 +12,7 @@
 #include "tests/support/EngineTest.h"
 #include "ui/DialogController.h"
 #include "ui/MenuDialogController.h"
+#include "ui/TopColorTextController.h"
 
 using namespace game;
 using engine::SceneManager;
@@ -83,6 +85,37 @@ TEST_F(SplashSceneTest, AQuickLoadWaitsForTheAnimationThenTheFlowStarts) {
     ASSERT_TRUE(MusicManager::GetInstance());
     EXPECT_TRUE(MusicManager::GetInstance()->shouldPlayMusic);
     EXPECT_EQ(MusicManager::GetInstance()->CurrentTrackName(), music::GamePieces()[0].name);
+}
+
+// The board sizes its cards only when it wakes, which for the screen built
+// behind the splash is when it comes on: what surrounds the board must be
+// laid out from it then, not from the cardless board it was built with.
+TEST_F(SplashSceneTest, TheScreenBuiltBehindTheSplashLaysOutAroundItsBoardOnceItWakes) {
+    Start();
+    SecondsToGameScreen();
+    platform.StepFrames(2);
+    GameScene& scene = LoadedGameScreen().scene;
+    const GameBoardController& board = *scene.board;
+    ASSERT_GT(board.cardSize.x, 0);
+    const engine::Vector2 grid{board.cardSize.x * static_cast<float>(board.columns),
+                               board.cardSize.y * static_cast<float>(board.rows)};
+    const engine::Vector2 middle = scene.holder->anchoredPosition;
+
+    engine::SceneObject* backing = engine::World::Get().Find("GameCanvas/BoardBacking");
+    ASSERT_NE(backing, nullptr);
+    EXPECT_EQ(backing->anchoredPosition, middle);
+    EXPECT_GT(backing->sizeDelta.x, grid.x) << "the backing frames the whole grid";
+    EXPECT_GT(backing->sizeDelta.y, grid.y);
+    EXPECT_LT(backing->sizeDelta.x, grid.x + 100);
+
+    engine::SceneObject* best = engine::World::Get().Find("GameCanvas/BestRow");
+    ASSERT_NE(best, nullptr);
+    EXPECT_LT(best->anchoredPosition.y + best->sizeDelta.y / 2, middle.y - grid.y / 2) << "under the board";
+    EXPECT_GT(best->anchoredPosition.y - best->sizeDelta.y / 2, -scene.canvas->rectSize().y / 2) << "on the screen";
+
+    const float nameWidth = LoadedGameScreen().hud.topColorText->lineWidth;
+    EXPECT_GT(nameWidth, 0) << "the colour name has room between the pipeline and the pause button";
+    EXPECT_LT(nameWidth, 3 * board.cardSize.x);
 }
 
 TEST_F(SplashSceneTest, ALoadSlowerThanTheAnimationSwitchesAsSoonAsItIsReady) {
