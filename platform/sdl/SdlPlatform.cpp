@@ -16,7 +16,7 @@
 #include "engine/Keyboard.h"
 #include "engine/InputRecording.h"
 #include "engine/World.h"
-#include "platform/sdl/Fonts.h"
+#include "platform/raster/FontLibrary.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlGamepad.h"
 
@@ -142,7 +142,7 @@ bool SdlPlatform::Open(int width, int height) {
     }
     SDL_ShowWindow(window_);
     engine::PlatformInfo::SetPlatformName("Linux");
-    FontLibrary::Get().Available();  // says once, up front, when texts can't be drawn
+    raster::FontLibrary::Get().Available();  // says once, up front, when texts can't be drawn
     audio_.Open();
     SdlGamepad::Open();  // without pads the game plays on as before
     UpdateArea();
