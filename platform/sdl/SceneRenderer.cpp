@@ -1,9 +1,6 @@
 #include "platform/sdl/SceneRenderer.h"
 
-#include <cstring>
-#include <string>
-
-#include "platform/sdl/Fonts.h"
+#include "platform/raster/LibraryFonts.h"
 #include "platform/sdl/GpuScene.h"
 
 namespace platform::sdl {
@@ -21,57 +18,14 @@ bool DirectChannels(Uint32 format, raster::Channels& out) {
     }
 }
 
-// A surface's pixels copied as ARGB words.
-raster::PixelBuffer FromSurface(SDL_Surface* s) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return {};
-    raster::PixelBuffer out(argb->w, argb->h, raster::Channels::ARGB);
-    for (int y = 0; y < out.h(); ++y)
-        std::memcpy(out.Row(y), static_cast<const Uint8*>(argb->pixels) + y * argb->pitch,
-                    static_cast<std::size_t>(out.w()) * 4);
-    SDL_FreeSurface(argb);
-    return out;
-}
-
-// The scene walk's questions answered by SDL_ttf.
-class TtfFonts final : public raster::SceneFonts {
-public:
-    bool Available() override { return FontLibrary::Get().Available(); }
-    Font Find(int pixelSize, bool bold) override { return FontLibrary::Get().Font(pixelSize, bold); }
-    Font Find(int pixelSize, bool bold, std::string_view text) override {
-        return FontLibrary::Get().Font(pixelSize, bold, text);
-    }
-    int Ascent(Font font) override { return TTF_FontAscent(Ttf(font)); }
-    int LineSkip(Font font) override { return TTF_FontLineSkip(Ttf(font)); }
-    Extent Size(Font font, std::string_view text) override {
-        Extent e;
-        TTF_SizeUTF8(Ttf(font), std::string(text).c_str(), &e.w, &e.h);
-        return e;
-    }
-    raster::PixelBuffer Render(Font font, std::string_view text) override {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(Ttf(font), std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
-        if (!s) return {};
-        raster::PixelBuffer white = FromSurface(s);
-        SDL_FreeSurface(s);
-        return white;
-    }
-
-private:
-    static TTF_Font* Ttf(Font font) { return static_cast<TTF_Font*>(const_cast<void*>(font)); }
-};
-
-raster::SceneFonts* Fonts() {
-    static TtfFonts fonts;
-    return &fonts;
-}
-
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
-    : gpu_(std::make_unique<GpuBackEnd>(renderer)), gpuWalk_(std::make_unique<raster::SceneWalk>(*gpu_, Fonts())) {}
+    : gpu_(std::make_unique<GpuBackEnd>(renderer)),
+      gpuWalk_(std::make_unique<raster::SceneWalk>(*gpu_, raster::LibraryFonts())) {}
 
 SceneRenderer::SceneRenderer(SDL_Surface* target)
-    : raster_(std::make_unique<raster::RasterScene>(Fonts())), target_(target) {}
+    : raster_(std::make_unique<raster::RasterScene>(raster::LibraryFonts())), target_(target) {}
 
 SceneRenderer::~SceneRenderer() = default;
 

@@ -1,9 +1,11 @@
 #pragma once
-// Pictures of the world without a display: our rasteriser draws into a
-// plain surface, which can be written as a PNG.
+// Pictures of the world into SDL surfaces, for tests that read them back;
+// PNG screenshots are our rasteriser's own (platform/raster/Screenshot.h).
 #include <SDL.h>
 
 #include <string>
+
+#include "platform/raster/Screenshot.h"
 
 namespace platform::sdl {
 
@@ -13,8 +15,6 @@ void RenderWorld(SDL_Surface* target);
 // A new ARGB8888 surface of the engine's screen size with the world drawn in
 // it, or null (logged); the caller frees it.
 SDL_Surface* RenderWorldToSurface();
-bool WritePng(SDL_Surface* surface, const std::string& path);
-// Renders the current screen and writes it to `path`; false (logged) on failure.
-bool SaveScreenshot(const std::string& path);
+using raster::SaveScreenshot;
 
 }  // namespace platform::sdl

@@ -3,7 +3,6 @@
 // in both themes: a linked pair lifted over its shadow, an obstacle, a
 // stripe and the pipeline. With DYEWORKS_DOCS_DIR set the pictures are also
 // written there (docs/board-light.png, docs/board-dark.png).
-#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
@@ -17,7 +16,7 @@
 #include "engine/Random.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "platform/sdl/Screenshot.h"
+#include "platform/raster/Screenshot.h"
 #include "persistence/Preferences.h"
 #include "tests/support/GameScreenFixture.h"
 
@@ -29,7 +28,7 @@ using engine::Color;
 class BoardPictureTest : public testsupport::GameScreenFixture,
                          public ::testing::WithParamInterface<ColorThemeType> {
 protected:
-    SDL_Surface* Picture(ColorThemeType theme) {
+    platform::raster::PixelBuffer Picture(ColorThemeType theme) {
         engine::Prefs::SetString(ColorThemeManager::COLOR_THEME_KEY, ToString(theme));
         TutorialModel::SetTutorialStarted(true);
         engine::Random::InitState(7);
@@ -52,7 +51,7 @@ protected:
         Place(4, 2, 3, CardType::HEAVY);
         board->CheckBoard(false, false, false);
         Wait(0.5);
-        return platform::sdl::RenderWorldToSurface();
+        return platform::raster::RenderWorldToPixels();
     }
     void Place(float x, float y, int level, CardType type) {
         if (auto* cell = board->GetCardElementFromPosition(x, y))
@@ -63,13 +62,10 @@ protected:
             cell->EraseElement(FillDirection::TOP);
     }
     // The colour at a point of a cell, in reference units from its centre.
-    Color At(SDL_Surface* s, float x, float y, engine::Vector2 offset) {
+    Color At(const platform::raster::PixelBuffer& s, float x, float y, engine::Vector2 offset) {
         engine::Vector2 p = board->GetCardElementFromPosition(x, y)->gameObject()->position().xy() + offset;
-        int px = int(p.x), py = s->h - 1 - int(p.y);
-        Uint32 value = static_cast<const Uint32*>(s->pixels)[py * (s->pitch / 4) + px];
-        Uint8 r, g, b;
-        SDL_GetRGB(value, s->format, &r, &g, &b);
-        return {r / 255.0f, g / 255.0f, b / 255.0f};
+        const std::uint32_t value = s.At(int(p.x), s.h() - 1 - int(p.y));
+        return {(value >> 16 & 0xFF) / 255.0f, (value >> 8 & 0xFF) / 255.0f, (value & 0xFF) / 255.0f};
     }
     static bool Near(Color a, Color b) {
         return std::abs(a.r - b.r) < 0.05f && std::abs(a.g - b.g) < 0.05f && std::abs(a.b - b.b) < 0.05f;
@@ -80,8 +76,8 @@ protected:
 
 TEST_P(BoardPictureTest, AMidGameBoard) {
     const ColorThemeType theme = GetParam();
-    SDL_Surface* s = Picture(theme);
-    ASSERT_NE(s, nullptr);
+    const platform::raster::PixelBuffer s = Picture(theme);
+    ASSERT_FALSE(s.empty());
     const float half = board->cardSize.y / 2;
     const Color six = CardElementController::LevelColor(6);
     const Color shadow{six.r * 0.6f, six.g * 0.6f, six.b * 0.6f};
@@ -100,9 +96,8 @@ TEST_P(BoardPictureTest, AMidGameBoard) {
     EXPECT_FALSE(Near(At(s, 3, 1, {0, half - 40}), two));
     if (const char* dir = std::getenv("DYEWORKS_DOCS_DIR")) {
         std::string name = theme == ColorThemeType::DARK ? "/board-dark.png" : "/board-light.png";
-        EXPECT_TRUE(platform::sdl::WritePng(s, dir + name));
+        EXPECT_TRUE(platform::raster::WritePng(s, dir + name));
     }
-    SDL_FreeSurface(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, BoardPictureTest, ::testing::Values(ColorThemeType::LIGHT, ColorThemeType::DARK),

@@ -11,7 +11,7 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "platform/sdl/Fonts.h"
+#include "platform/raster/FontLibrary.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -171,7 +171,7 @@ TEST_F(RendererTest, AShadowSitsAtItsOffsetInLocalUnits) {
 }
 
 TEST_F(RendererTest, TextDrawsInsideItsRectAndFollowsSizeTagsAndAlignment) {
-    if (!platform::sdl::FontLibrary::Get().Available()) GTEST_SKIP() << "no font: install fonts-dejavu-core";
+    if (!platform::raster::FontLibrary::Get().Available()) GTEST_SKIP() << "no font: install fonts-dejavu-core";
     SceneObject* label = Place(SceneObject::Create("Label"), {100, 100}, {160, 80});
     auto* text = label->AddComponent<engine::Text>();
     text->text = "88";
@@ -209,7 +209,7 @@ TEST_F(RendererTest, TextDrawsInsideItsRectAndFollowsSizeTagsAndAlignment) {
 // A name in a script the display font lacks is drawn whole in the fallback
 // face, measured and drawn alike, never as boxes of missing glyphs.
 TEST_F(RendererTest, TextOutsideTheDisplayFontsScriptIsDrawnInTheFallback) {
-    auto& fonts = platform::sdl::FontLibrary::Get();
+    auto& fonts = platform::raster::FontLibrary::Get();
     const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!fonts.Available() || !fonts.hasDisplayFont() || !std::filesystem::exists(dejavu))
         GTEST_SKIP() << "needs the display font and DejaVu Sans";

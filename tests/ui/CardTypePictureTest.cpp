@@ -2,7 +2,6 @@
 // The card-type dialog as our rasteriser draws it: the explained card wears
 // its type's face, and its number stands out from that face in both themes.
 // With DYEWORKS_SCREENSHOTS set to a folder the pictures are left there.
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +12,7 @@
 #include "engine/Prefs.h"
 #include "engine/UI.h"
 #include "persistence/Preferences.h"
-#include "platform/sdl/Screenshot.h"
+#include "platform/raster/Screenshot.h"
 #include "tests/support/GameScreenFixture.h"
 #include "ui/CardTypeDialogController.h"
 
@@ -43,41 +42,38 @@ protected:
     int ClearlyDrawnNumberPixels(CardType type, int level) {
         CardTypeDialogController& dialog = *screen->cardType;
         dialog.SetData(std::make_shared<CardData>(1, 1, level, type));
-        SDL_Surface* with = platform::sdl::RenderWorldToSurface();
+        const platform::raster::PixelBuffer with = platform::raster::RenderWorldToPixels();
         MaybeSave(with, type);
         const std::string number = dialog.levelText->text;
         dialog.levelText->text = "";
-        SDL_Surface* without = platform::sdl::RenderWorldToSurface();
+        const platform::raster::PixelBuffer without = platform::raster::RenderWorldToPixels();
         dialog.levelText->text = number;
         int count = 0;
-        if (with && without) {
+        if (!with.empty() && !without.empty()) {
             engine::SceneObject* card = dialog.cardBackground->gameObject();
             const engine::Vector2 centre = card->position().xy();
             const engine::Vector2 half = card->rectSize() * card->lossyScale().x * 0.5f;
             for (int y = int(centre.y - half.y); y < int(centre.y + half.y); ++y)
                 for (int x = int(centre.x - half.x); x < int(centre.x + half.x); ++x)
-                    if (Difference(with, without, x, with->h - 1 - y) > 0.25f) ++count;
+                    if (Difference(with, without, x, with.h() - 1 - y) > 0.25f) ++count;
         }
-        SDL_FreeSurface(with);
-        SDL_FreeSurface(without);
         return count;
     }
 
-    static float Difference(SDL_Surface* a, SDL_Surface* b, int x, int y) {
-        auto rgb = [x, y](SDL_Surface* s) {
-            Uint32 value = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-            Uint8 r, g, bl;
-            SDL_GetRGB(value, s->format, &r, &g, &bl);
-            return engine::Color{r / 255.0f, g / 255.0f, bl / 255.0f};
+    static float Difference(const platform::raster::PixelBuffer& a, const platform::raster::PixelBuffer& b, int x,
+                            int y) {
+        auto rgb = [x, y](const platform::raster::PixelBuffer& s) {
+            const std::uint32_t value = s.At(x, y);
+            return engine::Color{(value >> 16 & 0xFF) / 255.0f, (value >> 8 & 0xFF) / 255.0f, (value & 0xFF) / 255.0f};
         };
         engine::Color p = rgb(a), q = rgb(b);
         return std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
     }
 
-    void MaybeSave(SDL_Surface* s, CardType type) {
+    void MaybeSave(const platform::raster::PixelBuffer& s, CardType type) {
         const char* dir = std::getenv("DYEWORKS_SCREENSHOTS");
-        if (!dir || !s) return;
-        EXPECT_TRUE(platform::sdl::WritePng(s, std::string(dir) + "/card-type-" + ToString(type) + "-" +
+        if (!dir || s.empty()) return;
+        EXPECT_TRUE(platform::raster::WritePng(s, std::string(dir) + "/card-type-" + ToString(type) + "-" +
                                                    ToString(GetParam()) + ".png"));
     }
 };
