@@ -31,6 +31,8 @@
     printErr: function (text) { (text.indexOf("[info]") === 0 ? console.log : console.warn)(text); },
     locateFile: function (path) { return path + "?v=" + BUILD; },
     onGameStarted: function () { note.hidden = true; },
+    onOtherTab: function () { show("Dyeworks is open in another tab. It starts here once that one is closed."); },
+    onTabFree: function () { show("Loading…"); },
     onAbort: function (what) { show("The game stopped (" + what + "). Reload the page to play again."); },
   };
 

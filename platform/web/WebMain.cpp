@@ -15,9 +15,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
-#include "platform/raster/FontLibrary.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebDataFolder.h"
+#include "platform/web/WebFonts.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebScreen.h"
 #include "scenes/SplashScene.h"
@@ -58,6 +58,34 @@ std::string Page(const char* what) {
     return out;
 }
 
+// One tab at a time plays: two would save over each other's games, as two
+// processes on one data folder would (the folder's own lock cannot tell
+// tabs apart here). The lock is held until the tab closes. A second tab
+// waits for it, saying why after a moment, and starts once the first is
+// gone; a reload starts at once, as the old page let go as it unloaded. A
+// browser without Web Locks plays in every tab.
+EM_JS(void, TakeTabLock, (), {
+    var started = false;
+    var start = function() {
+        if (started) return;
+        started = true;
+        Module["_dyeworks_web_start"]();
+    };
+    if (!navigator.locks || !navigator.locks.request) {
+        start();
+        return;
+    }
+    var waiting = setTimeout(function() {
+        if (!started && Module["onOtherTab"]) Module["onOtherTab"]();
+    }, 1500);
+    navigator.locks.request("dyeworks-data", function() {
+        clearTimeout(waiting);
+        if (Module["onTabFree"]) Module["onTabFree"]();
+        start();
+        return new Promise(function() {});
+    });
+});
+
 // Tells the page the game is up, so it can take its loading note away.
 EM_JS(void, TellPageStarted, (), {
     if (Module["onGameStarted"]) Module["onGameStarted"]();
@@ -72,10 +100,13 @@ void StartGame(const std::string& folderError) {
     // Another tab of the game may share the folder; the lock is this tab's
     // own, so it only clears temporary files a killed write left.
     if (std::string error; !engine::DataFolder::Lock(&error)) engine::Log::Warning(error);
-    platform::raster::FontLibrary::Get().SetFontFolder(FONT_FOLDER);
+    auto* fonts = new platform::WebFonts(FONT_FOLDER);
+    fonts->Available();  // says once, up front, when texts can't be drawn
     platform::WebAudio::Open();
     g_platform = new platform::WebPlatform("#canvas");
-    g_screen = new platform::WebScreen("#canvas");
+    g_screen = new platform::WebScreen(fonts, "#canvas");
+    // The screens are laid out for the canvas's size, known before the first one.
+    g_platform->UpdateScreenSize();
     game::RegisterGameScenes();
     if (!engine::SceneManager::LoadScene("SplashScene")) {
         engine::Log::Error("The game could not start: no splash scene");
@@ -88,6 +119,7 @@ void StartGame(const std::string& folderError) {
 }  // namespace
 
 extern "C" {
+EMSCRIPTEN_KEEPALIVE void dyeworks_web_start() { platform::WebDataFolder::Load(StartGame); }
 // For the page's checks and bench: what the loop has done so far.
 EMSCRIPTEN_KEEPALIVE double dyeworks_web_ticks() { return g_platform ? double(g_platform->ticks()) : 0; }
 EMSCRIPTEN_KEEPALIVE double dyeworks_web_frames_drawn() {
@@ -112,6 +144,6 @@ int main() {
         game::ServicesModel::SetServiceBaseUrl(origin);
         game::ConnectivityManager::SetPingUrl(origin + PING_PATH);
     }
-    platform::WebDataFolder::Load(StartGame);
+    TakeTabLock();
     return 0;
 }

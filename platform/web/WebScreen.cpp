@@ -1,11 +1,12 @@
 #include "platform/web/WebScreen.h"
 
+#include <utility>
+
 #include "engine/Screen.h"
 
 namespace platform {
 
-WebScreen::WebScreen(std::string canvas) : canvas_(std::move(canvas)) {}
-WebScreen::~WebScreen() = default;
+WebScreen::WebScreen(raster::SceneFonts* fonts, std::string canvas) : scene_(fonts), canvas_(std::move(canvas)) {}
 
 bool WebScreen::Draw(bool force) {
     const int w = engine::Screen::width(), h = engine::Screen::height();
@@ -13,11 +14,12 @@ bool WebScreen::Draw(bool force) {
         pixels_ = raster::PixelBuffer(w, h, raster::Channels::ABGR);
         force = true;
     }
-    if (!force) return false;
-    const std::uint32_t bg = raster::Pack({24, 24, 28, 255}, raster::Channels::ABGR);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels_.At(x, y) = bg;
-    canvas_.Present(pixels_, {}, true);
+    scene_.Build({0, 0, w, h});
+    if (!force && scene_.signature() == lastSignature_) return false;
+    if (force) scene_.Invalidate();
+    scene_.Render(pixels_.view());
+    lastSignature_ = scene_.signature();
+    canvas_.Present(pixels_, scene_.damage(), force);
     return true;
 }
 
