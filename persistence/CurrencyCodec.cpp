@@ -52,7 +52,7 @@ AdProvider AsProvider(const nrbf::Graph& graph, const nrbf::Value& v) {
     if (!o || o->kind != nrbf::Object::Kind::Class || o->className != "AdProvider")
         throw Failure{"AdProvider is not an AdProvider"};
     std::optional<std::int32_t> raw;
-    for (auto& [name, mv] : o->members) {
+    for (auto [name, mv] : o->members()) {
         if (name == "value__") raw = AsInt32(mv, "AdProvider.value__");
         else throw Failure{"member '" + std::string(name) + "' is not part of AdProvider"};
     }
@@ -73,7 +73,7 @@ CurrencyData Rebuild(const nrbf::Graph& graph) {
         throw Failure{"the stream does not hold a CurrencyData"};
     CurrencyData data;
     bool points = false, watched = false, rewarded = false, provider = false;
-    for (auto& [name, v] : root->members) {
+    for (auto [name, v] : root->members()) {
         if (name == "UnlockPoints") {
             data.UnlockPoints = AsInt32(v, "UnlockPoints");
             points = true;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
+#include <span>
 #include <set>
 
 namespace game::nrbf {
@@ -42,9 +44,10 @@ struct MemberType {
 };
 
 struct ClassMeta {
-    explicit ClassMeta(std::pmr::memory_resource* memory) : memberNames(memory), types(memory) {}
+    explicit ClassMeta(std::pmr::memory_resource* memory) : types(memory) {}
     std::string_view name;
-    std::pmr::vector<std::string_view> memberNames;
+    // In the graph's arena, where the class's objects point to them.
+    std::span<const std::string_view> memberNames;
     std::pmr::vector<MemberType> types;
     bool typed = false;
 };
@@ -140,30 +143,35 @@ std::string_view Keep(std::pmr::memory_resource& arena, std::string_view text) {
     return {kept, text.size()};
 }
 
-Value ReadPrimitive(Reader& r, PrimitiveType t, std::pmr::memory_resource& arena) {
+// Written straight into the value's place in its object: a value handed back
+// by return would be copied out of memory just written in pieces, which
+// stalls the load on every member.
+void ReadPrimitive(Reader& r, PrimitiveType t, std::pmr::memory_resource& arena, Value& out) {
     switch (t) {
-        case PrimitiveType::Boolean: return r.U8() != 0;
-        case PrimitiveType::Byte: return static_cast<std::uint64_t>(r.U8());
-        case PrimitiveType::SByte: return static_cast<std::int64_t>(static_cast<std::int8_t>(r.U8()));
-        case PrimitiveType::Int16: return static_cast<std::int64_t>(static_cast<std::int16_t>(r.Unsigned(2)));
-        case PrimitiveType::UInt16: return r.Unsigned(2);
-        case PrimitiveType::Int32: return static_cast<std::int64_t>(r.I32());
-        case PrimitiveType::UInt32: return r.Unsigned(4);
+        case PrimitiveType::Boolean: out.emplace<bool>(r.U8() != 0); return;
+        case PrimitiveType::Byte: out.emplace<std::uint64_t>(r.U8()); return;
+        case PrimitiveType::SByte: out.emplace<std::int64_t>(static_cast<std::int8_t>(r.U8())); return;
+        case PrimitiveType::Int16: out.emplace<std::int64_t>(static_cast<std::int16_t>(r.Unsigned(2))); return;
+        case PrimitiveType::UInt16: out.emplace<std::uint64_t>(r.Unsigned(2)); return;
+        case PrimitiveType::Int32: out.emplace<std::int64_t>(r.I32()); return;
+        case PrimitiveType::UInt32: out.emplace<std::uint64_t>(r.Unsigned(4)); return;
         case PrimitiveType::Int64:
-        case PrimitiveType::TimeSpan: return static_cast<std::int64_t>(r.Unsigned(8));
+        case PrimitiveType::TimeSpan: out.emplace<std::int64_t>(static_cast<std::int64_t>(r.Unsigned(8))); return;
         case PrimitiveType::UInt64:
-        case PrimitiveType::DateTime: return r.Unsigned(8);
+        case PrimitiveType::DateTime: out.emplace<std::uint64_t>(r.Unsigned(8)); return;
         case PrimitiveType::Single: {
             auto u = static_cast<std::uint32_t>(r.Unsigned(4));
             float f;
             std::memcpy(&f, &u, 4);
-            return f;
+            out.emplace<float>(f);
+            return;
         }
         case PrimitiveType::Double: {
             std::uint64_t u = r.Unsigned(8);
             double d;
             std::memcpy(&d, &u, 8);
-            return d;
+            out.emplace<double>(d);
+            return;
         }
         case PrimitiveType::Char: {
             const std::size_t start = r.position();
@@ -172,10 +180,11 @@ Value ReadPrimitive(Reader& r, PrimitiveType t, std::pmr::memory_resource& arena
             if (extra < 0) throw DecodeError("malformed UTF-8 char");
             r.Need(static_cast<std::size_t>(extra));
             for (int i = 0; i < extra; ++i) r.U8();
-            return Keep(arena, r.Since(start));
+            out.emplace<std::string_view>(Keep(arena, r.Since(start)));
+            return;
         }
         case PrimitiveType::Decimal:
-        case PrimitiveType::String: return Keep(arena, r.StringView());
+        case PrimitiveType::String: out.emplace<std::string_view>(Keep(arena, r.StringView())); return;
         case PrimitiveType::Null: break;
     }
     throw DecodeError("primitive type is not a value");
@@ -186,14 +195,18 @@ Value ReadPrimitive(Reader& r, PrimitiveType t, std::pmr::memory_resource& arena
 class Decoder {
 public:
     // Every object takes at least five bytes of the stream, so an index up
-    // to that many ids costs no more than the stream could justify.
+    // to that many ids costs no more than the stream could justify. A saved
+    // game's graph, and the records rebuilt from it, take about twelve times
+    // its stream: the arena's first block holds them whole, and stays below
+    // the size whose release makes the allocator sweep its small free blocks.
     explicit Decoder(const std::string& bytes)
         : r_(bytes),
           byIdLimit_(bytes.size() / 5 + 1),
-          graph_(std::min<std::size_t>(bytes.size() * 16, 1 << 20)),
+          graph_(std::min<std::size_t>(bytes.size() * 14, 1 << 20)),
           metas_(graph_.arena.get()),
           libraries_(graph_.arena.get()) {
-        graph_.byId.reserve(std::min<std::size_t>(byIdLimit_, 1024));
+        // About one id for every thirty bytes of a saved game.
+        graph_.byId.reserve(std::min<std::size_t>(bytes.size() / 16 + 16, byIdLimit_));
         stack_.reserve(8);
     }
 
@@ -209,7 +222,8 @@ public:
             if (stack_.empty()) {
                 auto type = static_cast<RecordType>(r_.U8());
                 if (type == RecordType::MessageEnd) break;
-                Value v = ReadRecordValue(type);
+                Value v;
+                ReadRecordValue(type, v);
                 if (!std::holds_alternative<Ref>(v)) throw DecodeError("a top-level record holds no object");
             } else {
                 Step();
@@ -240,12 +254,12 @@ private:
             }
             const std::size_t i = f.next++;
             const ClassMeta* meta = f.meta;  // `f` may dangle once a nested record opens a frame
-            Value v;
+            // Within the room StartClass made, so it stays put while a nested record is read.
+            Value& v = object.values.emplace_back();
             if (meta->typed && meta->types[i].binary == BinaryType::Primitive)
-                v = ReadPrimitive(r_, meta->types[i].primitive, *graph_.arena);
+                ReadPrimitive(r_, meta->types[i].primitive, *graph_.arena, v);
             else
-                v = ReadRecordValue(static_cast<RecordType>(r_.U8()));
-            object.members.emplace_back(meta->memberNames[i], std::move(v));
+                ReadRecordValue(static_cast<RecordType>(r_.U8()), v);
             return;
         }
         const auto index = static_cast<std::int64_t>(f.next);
@@ -255,8 +269,7 @@ private:
         }
         if (f.primitiveElements) {
             f.next++;
-            Value v = ReadPrimitive(r_, f.elementType, *graph_.arena);
-            object.elements.emplace_back(index, std::move(v));
+            ReadPrimitive(r_, f.elementType, *graph_.arena, object.elements.emplace_back(index, Null{}).second);
             return;
         }
         auto type = static_cast<RecordType>(r_.U8());
@@ -267,8 +280,10 @@ private:
             return;
         }
         f.next++;
-        Value v = ReadRecordValue(type);
-        if (!std::holds_alternative<Null>(v)) object.elements.emplace_back(index, std::move(v));
+        // Only this array's own steps add to its elements, so the slot stays put.
+        Value& v = object.elements.emplace_back(index, Null{}).second;
+        ReadRecordValue(type, v);
+        if (std::holds_alternative<Null>(v)) object.elements.pop_back();
     }
 
     struct NewRecord {
@@ -299,8 +314,11 @@ private:
         meta.name = Keep(*graph_.arena, r_.StringView());
         std::int32_t count = r_.I32();
         if (count < 0 || static_cast<std::size_t>(count) > r_.remaining()) throw DecodeError("member count is out of range");
-        meta.memberNames.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) meta.memberNames.push_back(Keep(*graph_.arena, r_.StringView()));
+        const auto n = static_cast<std::size_t>(count);
+        auto* names = static_cast<std::string_view*>(
+            graph_.arena->allocate(sizeof(std::string_view) * std::max<std::size_t>(n, 1), alignof(std::string_view)));
+        for (std::size_t i = 0; i < n; ++i) new (names + i) std::string_view(Keep(*graph_.arena, r_.StringView()));
+        meta.memberNames = {names, n};
         return record;
     }
 
@@ -330,9 +348,10 @@ private:
         }
     }
 
-    Value StartClass(const ClassMeta* meta, NewRecord record) {
+    Ref StartClass(const ClassMeta* meta, NewRecord record) {
         record.object.className = meta->name;
-        record.object.members.reserve(meta->memberNames.size());
+        record.object.memberNames = meta->memberNames.data();
+        record.object.values.reserve(meta->memberNames.size());
         stack_.push_back(Frame{&record.object, meta});
         return Ref{record.id};
     }
@@ -343,7 +362,7 @@ private:
         if (!libraries_.insert(id).second) throw DecodeError("library id used twice");
     }
 
-    Value StartArray(NewRecord record, std::int64_t length, bool primitive, PrimitiveType type) {
+    Ref StartArray(NewRecord record, std::int64_t length, bool primitive, PrimitiveType type) {
         record.object.length = length;
         if (primitive) {
             int size = FixedSize(type);
@@ -360,7 +379,7 @@ private:
         return Ref{record.id};
     }
 
-    Value ReadRecordValue(RecordType type) {
+    void ReadRecordValue(RecordType type, Value& out) {
         // A library record only announces a name before the record that
         // uses it; a run of them is skipped in a loop, not by a call each.
         while (type == RecordType::BinaryLibrary) {
@@ -368,20 +387,22 @@ private:
             type = static_cast<RecordType>(r_.U8());
         }
         switch (type) {
-            case RecordType::ObjectNull: return Null{};
-            case RecordType::MemberReference: return Ref{r_.I32()};
-            case RecordType::MemberPrimitiveTyped: return ReadPrimitive(r_, ReadPrimitiveType(r_), *graph_.arena);
+            case RecordType::ObjectNull: out = Null{}; return;
+            case RecordType::MemberReference: out = Ref{r_.I32()}; return;
+            case RecordType::MemberPrimitiveTyped: ReadPrimitive(r_, ReadPrimitiveType(r_), *graph_.arena, out); return;
             case RecordType::BinaryObjectString: {
                 NewRecord record = NewObject(Object::Kind::String);
                 record.object.text = Keep(*graph_.arena, r_.StringView());
-                return Ref{record.id};
+                out = Ref{record.id};
+                return;
             }
             case RecordType::ClassWithId: {
                 NewRecord record = NewObject(Object::Kind::Class);
                 std::int32_t metaId = r_.I32();
                 auto it = metas_.find(metaId);
                 if (it == metas_.end()) throw DecodeError("class metadata " + std::to_string(metaId) + " not found");
-                return StartClass(&it->second, record);
+                out = StartClass(&it->second, record);
+                return;
             }
             case RecordType::SystemClassWithMembers:
             case RecordType::ClassWithMembers:
@@ -396,7 +417,8 @@ private:
                     if (!libraries_.count(library)) throw DecodeError("library " + std::to_string(library) + " not found");
                 }
                 auto& stored = metas_.insert_or_assign(record.id, std::move(meta)).first->second;
-                return StartClass(&stored, record);
+                out = StartClass(&stored, record);
+                return;
             }
             case RecordType::BinaryArray: {
                 NewRecord record = NewObject(Object::Kind::Array);
@@ -424,21 +446,24 @@ private:
                 }
                 bool primitive = t.binary == BinaryType::Primitive;
                 if (primitive && t.primitive == PrimitiveType::String) primitive = false;
-                return StartArray(record, total, primitive, t.primitive);
+                out = StartArray(record, total, primitive, t.primitive);
+                return;
             }
             case RecordType::ArraySinglePrimitive: {
                 NewRecord record = NewObject(Object::Kind::Array);
                 std::int32_t length = r_.I32();
                 if (length < 0) throw DecodeError("negative array length");
                 PrimitiveType t = ReadPrimitiveType(r_);
-                return StartArray(record, length, t != PrimitiveType::String, t);
+                out = StartArray(record, length, t != PrimitiveType::String, t);
+                return;
             }
             case RecordType::ArraySingleObject:
             case RecordType::ArraySingleString: {
                 NewRecord record = NewObject(Object::Kind::Array);
                 std::int32_t length = r_.I32();
                 if (length < 0) throw DecodeError("negative array length");
-                return StartArray(record, length, false, PrimitiveType::Null);
+                out = StartArray(record, length, false, PrimitiveType::Null);
+                return;
             }
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple:

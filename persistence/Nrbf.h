@@ -61,16 +61,47 @@ struct Ref {
 // graph. Nothing in it needs destroying, so a graph goes at once.
 using Value = std::variant<Null, bool, std::int64_t, std::uint64_t, double, float, std::string_view, Ref>;
 
+// A class object's members as (name, value) pairs, in member order:
+//   for (auto [name, value] : object.members()) ...
+class Members {
+public:
+    struct Iterator {
+        const std::string_view* name;
+        const Value* value;
+        std::pair<std::string_view, const Value&> operator*() const { return {*name, *value}; }
+        Iterator& operator++() {
+            ++name;
+            ++value;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return value != other.value; }
+    };
+    Members(const std::string_view* names, const Value* values, std::size_t size)
+        : names_(names), values_(values), size_(size) {}
+    Iterator begin() const { return {names_, values_}; }
+    Iterator end() const { return {names_ + size_, values_ + size_}; }
+    std::size_t size() const { return size_; }
+
+private:
+    const std::string_view* names_;
+    const Value* values_;
+    std::size_t size_;
+};
+
 struct Object {
-    // `memory` holds the members and elements: the graph's arena, for the
+    // `memory` holds the values and elements: the graph's arena, for the
     // objects a decoder makes.
     explicit Object(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-        : members(memory), elements(memory) {}
+        : values(memory), elements(memory) {}
 
     enum class Kind { Class, Array, String } kind = Kind::Class;
     // Names are views into the graph's arena, one copy per class.
     std::string_view className;  // for classes
-    std::pmr::vector<std::pair<std::string_view, Value>> members;
+    // Classes: the member values in the class's member order, and their
+    // names, one array that every object of the class points to.
+    const std::string_view* memberNames = nullptr;
+    std::pmr::vector<Value> values;
+    Members members() const { return {memberNames, values.data(), values.size()}; }
     // Arrays: the declared length and the non-null slots only, in index
     // order, so a run of a billion nulls costs nothing.
     std::int64_t length = 0;
@@ -84,6 +115,7 @@ struct Graph {
     explicit Graph(std::size_t expectedBytes = 1024)
         : arena(std::make_unique<std::pmr::monotonic_buffer_resource>(std::max<std::size_t>(expectedBytes, 64))),
           objects(arena.get()),
+          byId(arena.get()),
           otherIds(arena.get()) {}
     // Moved out of the decoder, never copied or assigned: `objects` lives in
     // `arena` and `byId` points into `objects`.
@@ -104,7 +136,7 @@ struct Graph {
     // Object ids below this bound are found by index; a writer hands ids
     // out from 1 upwards, so that is nearly all of them. The rest are in
     // `otherIds`.
-    std::vector<const Object*> byId;
+    std::pmr::vector<const Object*> byId;
     std::pmr::map<std::int32_t, const Object*> otherIds;
 };
 

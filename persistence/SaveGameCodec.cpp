@@ -1,7 +1,9 @@
 #include "persistence/SaveGameCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
+#include <memory_resource>
 #include <map>
 #include <set>
 #include <variant>
@@ -278,7 +280,8 @@ private:
 // indexes, searched for the rest.
 template <typename T> class RebuiltById {
 public:
-    explicit RebuiltById(std::size_t indexed) : indexed_(indexed) {}
+    // `memory`: the graph's arena, which outlives the rebuilding.
+    RebuiltById(std::size_t indexed, std::pmr::memory_resource* memory) : indexed_(indexed, memory), others_(memory) {}
     std::shared_ptr<T>* Find(std::int32_t id) {
         if (id >= 0 && static_cast<std::size_t>(id) < indexed_.size()) {
             auto& slot = indexed_[static_cast<std::size_t>(id)];
@@ -295,8 +298,8 @@ public:
     }
 
 private:
-    std::vector<std::shared_ptr<T>> indexed_;
-    std::map<std::int32_t, std::shared_ptr<T>> others_;
+    std::pmr::vector<std::shared_ptr<T>> indexed_;
+    std::pmr::map<std::int32_t, std::shared_ptr<T>> others_;
 };
 
 // The objects of one class carry its members in one order under the same
@@ -310,28 +313,31 @@ public:
     // For each member of `o`, the index of its field in the list above;
     // a member not in it is a failure.
     template <typename Fail> const std::vector<std::size_t>& Of(const nrbf::Object& o, Fail unknownMember) {
-        if (o.className.data() == known_ && order_.size() == o.members.size()) return order_;
+        if (o.memberNames == known_ && order_.size() == o.values.size()) return order_;
         order_.clear();
-        for (auto& member : o.members) {
-            auto it = std::find(fields_.begin(), fields_.end(), member.first);
-            if (it == fields_.end()) unknownMember(className_, member.first);
+        for (auto [name, value] : o.members()) {
+            auto it = std::find(fields_.begin(), fields_.end(), name);
+            if (it == fields_.end()) unknownMember(className_, name);
             order_.push_back(static_cast<std::size_t>(it - fields_.begin()));
         }
-        known_ = o.className.data();
+        known_ = o.memberNames;
         return order_;
     }
 
 private:
     const char* className_;
     std::vector<std::string_view> fields_;
-    const char* known_ = nullptr;
+    const std::string_view* known_ = nullptr;
     std::vector<std::size_t> order_;
 };
 
 class Rebuilder {
 public:
     explicit Rebuilder(const nrbf::Graph& g)
-        : graph_(g), lists_(g.byId.size()), cards_(g.byId.size()), sides_(g.byId.size()) {}
+        : graph_(g),
+          lists_(g.byId.size(), g.arena.get()),
+          cards_(g.byId.size(), g.arena.get()),
+          sides_(g.byId.size(), g.arena.get()) {}
 
     std::shared_ptr<PlayerData> Run() {
         // Objects of one class share the view of its name: ask once per name.
@@ -344,7 +350,7 @@ public:
         const nrbf::Object& root = Expect(graph_.rootId, "PlayerData");
         auto player = std::make_shared<PlayerData>();
         player->gameSession = nullptr;
-        for (auto& [name, v] : root.members) {
+        for (auto [name, v] : root.members()) {
             if (name == "gameSession") player->gameSession = Session(v);
             else if (name == "selectedUpgrade") player->selectedUpgrade = Effect(v);
             else UnknownMember("PlayerData", name);
@@ -373,10 +379,18 @@ private:
     const nrbf::Object& Expect(std::int32_t id, std::string_view className) {
         const nrbf::Object* o = graph_.Find(id);
         if (!o) Fail("object " + std::to_string(id) + " is referenced but never defined");
-        bool ok = o->kind == nrbf::Object::Kind::Class &&
-                  (className == "List" ? IsListClass(o->className) : o->className == className);
-        if (!ok) Fail("object " + std::to_string(id) + " is not a " + std::string(className));
-        return *o;
+        if (o->kind == nrbf::Object::Kind::Class && Matches(o->className, className)) return *o;
+        Fail("object " + std::to_string(id) + " is not a " + std::string(className));
+    }
+
+    // Objects of one class share the view of its name, so a name seen to
+    // match is known by where it lies: one comparison per class, not per card.
+    bool Matches(std::string_view name, std::string_view expected) {
+        for (auto& [seen, of] : matched_)
+            if (seen == name.data() && of == expected.data()) return true;
+        if (!(expected == "List" ? IsListClass(name) : name == expected)) return false;
+        matched_[nextMatch_++ % matched_.size()] = {name.data(), expected.data()};
+        return true;
     }
 
     static const nrbf::Ref* AsRef(const nrbf::Value& v, const char* what) {
@@ -410,7 +424,7 @@ private:
         std::int32_t raw = 0;
         if (const nrbf::Ref* r = AsRef(v, "an upgrade effect")) {
             const nrbf::Object& o = Expect(r->id, "UpgradeEffect");
-            for (auto& [name, mv] : o.members) {
+            for (auto [name, mv] : o.members()) {
                 if (name == "value__") raw = AsInt32(mv);
                 else UnknownMember("UpgradeEffect", name);
             }
@@ -425,7 +439,7 @@ private:
         const nrbf::Object& o = Expect(r->id, "GameSessionData");
         auto s = std::make_shared<GameSessionData>();
         s->level = s->startingLevel = s->highestLevelUp = s->allTimeHighestLevel = 0;
-        for (auto& [name, mv] : o.members) {
+        for (auto [name, mv] : o.members()) {
             if (name == "gameId") s->gameId = AsInt32(mv);
             else if (name == "gameModeValue") s->gameModeValue = AsInt32(mv);
             else if (name == "level") s->level = AsInt32(mv);
@@ -452,7 +466,7 @@ private:
         std::int64_t size = 0;
         const auto& fields = listFields_.Of(o, UnknownMember);
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            const nrbf::Value& mv = o.members[i].second;
+            const nrbf::Value& mv = o.values[i];
             switch (fields[i]) {
                 case 0:
                     if (const nrbf::Ref* ir = AsRef(mv, "_items")) {
@@ -488,7 +502,7 @@ private:
         auto c = std::make_shared<CardData>();
         const auto& fields = cardFields_.Of(o, UnknownMember);
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            const nrbf::Value& mv = o.members[i].second;
+            const nrbf::Value& mv = o.values[i];
             switch (fields[i]) {
                 case 0: c->x = AsFloat(mv); break;
                 case 1: c->y = AsFloat(mv); break;
@@ -511,7 +525,7 @@ private:
         auto b = std::make_shared<BlockedSidesData>();
         const auto& fields = sidesFields_.Of(o, UnknownMember);
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            const bool on = AsBool(o.members[i].second);
+            const bool on = AsBool(o.values[i]);
             switch (fields[i]) {
                 case 0: b->top = on; break;
                 case 1: b->left = on; break;
@@ -536,6 +550,8 @@ private:
     RebuiltById<CardList> lists_;
     RebuiltById<CardData> cards_;
     RebuiltById<BlockedSidesData> sides_;
+    std::array<std::pair<const char*, const char*>, 4> matched_{};
+    std::size_t nextMatch_ = 0;
     FieldOrder listFields_{"List", {"_items", "_size", "_version"}};
     FieldOrder cardFields_{"CardData", {"x", "y", "level", "typeValue", "_blockedSidesData", "blockedSides"}};
     FieldOrder sidesFields_{"BlockedSidesData", {"top", "left", "right", "bottom"}};
