@@ -6,8 +6,9 @@
 
 namespace platform::raster {
 
-RasterBackEnd::RasterBackEnd()
-    : atlas_(SoftwareRaster::MakeSource(SpriteAtlas::CreatePixels())), atlasPicture_{&atlas_, nextId_++} {}
+RasterBackEnd::RasterBackEnd() : atlas_(SoftwareRaster::MakeSource(SpriteAtlas::CreatePixels())) {
+    atlasPicture_ = {&atlas_, nextId_++};
+}
 
 void RasterBackEnd::Begin(Rect area, Color background) {
     clipIds_.clear();
