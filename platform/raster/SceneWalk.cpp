@@ -33,6 +33,19 @@ std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t n) {
     return h;
 }
 
+// An upright quad with sane corners, which our rasteriser draws as the rect
+// its corners round to.
+bool DrawnInWholePixels(const Polygon& q) {
+    if (q.size() != 4) return false;
+    for (const Vertex& v : q)
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || std::abs(v.position.x) > 1e8f ||
+            std::abs(v.position.y) > 1e8f)
+            return false;
+    auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+    return same(q[0].position.x, q[1].position.x) && same(q[2].position.x, q[3].position.x) &&
+           same(q[1].position.y, q[2].position.y) && same(q[0].position.y, q[3].position.y);
+}
+
 Color ToPixel(engine::Color c) {
     auto ch = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
@@ -433,7 +446,19 @@ void SceneWalk::Emit(Polygon& poly, const Picture& picture) {
     const Box b = BoundsOf(poly);
     if (b.x1 <= area_.x || b.x0 >= area_.x + area_.w || b.y1 <= area_.y || b.y0 >= area_.y + area_.h) return;
     const std::uint64_t clip = clips_.size();
-    signature_ = Mix(signature_, poly.data(), poly.size() * sizeof(Vertex));
+    if (wholeImages_ && DrawnInWholePixels(poly)) {
+        // Our rasteriser puts an upright rect on whole pixels: the corners
+        // it rounds to are what it draws, so a piece that moves by less than
+        // a pixel (a label on a pulsing button) leaves the picture as it was.
+        for (const Vertex& v : poly) {
+            const long corner[2] = {std::lround(v.position.x), std::lround(v.position.y)};
+            signature_ = Mix(signature_, corner, sizeof corner);
+            signature_ = Mix(signature_, &v.color, sizeof v.color);
+            signature_ = Mix(signature_, &v.texCoord, sizeof v.texCoord);
+        }
+    } else {
+        signature_ = Mix(signature_, poly.data(), poly.size() * sizeof(Vertex));
+    }
     signature_ = Mix(signature_, &picture.id, sizeof picture.id);
     signature_ = Mix(signature_, &clip, sizeof clip);
     back_.Piece(poly, picture);
