@@ -37,17 +37,27 @@ void CardElementController::Awake() {
 }
 
 void CardElementController::Start() {
-    float width = 1080;
-    if (engine::Canvas* canvas = engine::Canvas::Of(gameObject()->parent()))
-        if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>()) width = scaler->referenceResolution.x;
-    float aspect = engine::Camera::main().aspect();
-    referenceSize = {width, aspect > 0 ? width / aspect : width, 0};
+    MeasureCanvas();
     EnsureGraphics();
 }
 
+void CardElementController::MeasureCanvas() {
+    // The canvas's own size in its units: the screen at the canvas's scale,
+    // whether that fits the layout's width (a phone) or its height (a tablet).
+    if (engine::Canvas* canvas = engine::Canvas::Of(gameObject()->parent()))
+        if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>(); scaler && scaler->scaleFactor() > 0) {
+            const engine::Vector2 size = engine::Screen::size() / scaler->scaleFactor();
+            referenceSize = {size.x, size.y, 0};
+            return;
+        }
+    const float width = 1080, aspect = engine::Camera::main().aspect();
+    referenceSize = {width, aspect > 0 ? width / aspect : width, 0};
+}
+
 engine::Vector2 CardElementController::ToReferenceUnits(engine::Vector2 screenPos) {
-    // Input can reach a cell in the frame it was made, before its Start.
-    if (referenceSize.x == 0) Start();
+    // Measured at every input: input can reach a cell in the frame it was
+    // made, before its Start, and a window can be resized under a card.
+    MeasureCanvas();
     return engine::Screen::ToReferenceUnits(screenPos, referenceSize.xy());
 }
 

@@ -116,6 +116,7 @@ public:
     void OnInputMove();
     void OnInputUp();
     engine::Vector2 ToReferenceUnits(engine::Vector2 screenPos);
+    void MeasureCanvas();
 
     // --- neighbours and chains ---
     void UpdateNeighbours(std::vector<std::shared_ptr<CardData>> value);
@@ -236,7 +237,7 @@ public:
     bool isDragging = false;
     bool canTriggerClick = false;
     std::shared_ptr<SlideData> slideData;
-    // x: the layout's reference width; y: that width over the camera aspect.
+    // The canvas's size in its own units (the screen over the canvas's scale).
     engine::Vector3 referenceSize;
 
     // Erase sounds in the current move; back to 0 when a fill starts.

@@ -176,6 +176,40 @@ TEST_F(SlideTest, TheStripFollowsThePointerWithWrapAroundCopies) {
     ExpectBoardAtRest();
 }
 
+// On every window shape the grabbed card stays under the finger: the canvas
+// fits the layout's width on a phone and its height on a tablet, and a drag
+// is measured in the canvas's own units either way.
+TEST_F(SlideTest, TheGrabbedCardStaysUnderTheFingerOnEveryWindowShape) {
+    struct Shape {
+        const char* name;
+        int width, height;
+    };
+    for (const Shape& shape : {Shape{"9:16", 1080, 1920}, Shape{"small 9:16", 540, 960},
+                               Shape{"9:19.5", 1080, 2340}, Shape{"3:4", 1440, 1920}}) {
+        SCOPED_TRACE(shape.name);
+        platform.SetScreenSize(shape.width, shape.height);
+        ASSERT_TRUE(Rebuild({}));
+        StartPlaying();
+        SetPipeline({{20, CardType::STANDARD}, {21, CardType::STANDARD}});
+        for (float i = 1; i <= 4; ++i) Put(i, 3, 2 + int(i));
+        Refresh();
+        const engine::Vector2 p = ScreenPoint(2, 3);
+        const float before = p.x;
+        platform.Press(p);
+        platform.StepFrames(4);
+        platform.Move(p + Vector2{8, 0});
+        platform.StepFrame();
+        ASSERT_TRUE(board().isSliding);
+        const float shift = 0.4f * (ScreenPoint(3, 3).x - before);
+        platform.Move(p + Vector2{8 + shift, 0});
+        platform.StepFrame();
+        // The strip moves from where the drag was recognised, 8 pixels in.
+        EXPECT_NEAR(Cell(2, 3)->gameObject()->position().x - before, shift, 0.5f);
+        platform.Release(p + Vector2{8 + shift, 0});
+        platform.StepSeconds(1);
+    }
+}
+
 TEST_F(SlideTest, ASecondFingerCannotMoveOrEndTheRunningSlide) {
     for (float i = 1; i <= 4; ++i) {
         Put(i, 1, 2 + int(i));
