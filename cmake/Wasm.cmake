@@ -46,7 +46,7 @@ if(DYEWORKS_WASM_ENV STREQUAL "node")
 elseif(DYEWORKS_WASM_ENV STREQUAL "browser")
   # The game in a page (scripts/web.sh builds the site around it): the data
   # folder on IndexedDB, the fonts packed into the page's own file system.
-  add_link_options(-sENVIRONMENT=web -lidbfs.js "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']")
+  add_link_options(-sENVIRONMENT=web -lidbfs.js "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','HEAPF32','stringToUTF8']")
   file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
   list(FILTER WEB_SOURCES EXCLUDE REGEX "/platform/web/WebMain\\.cpp$")
   add_library(dyeworks_web STATIC ${WEB_SOURCES})

@@ -36,6 +36,37 @@
     onAbort: function (what) { show("The game stopped (" + what + "). Reload the page to play again."); },
   };
 
+  // Where a button (by its name) or a board cell (column, row from 1) is, in
+  // page points, or null when it is not on screen: the layout follows the
+  // screen's shape, so taps from a test or a bench ask rather than assume.
+  function locate(call) {
+    var M = window.Module;
+    if (!M || !M["_malloc"] || !M["_dyeworks_web_locate_button"]) return null;
+    var xy = M["_malloc"](8);
+    try {
+      if (!call(M, xy)) return null;
+      var r = canvas.getBoundingClientRect();
+      return { x: r.left + M["HEAPF32"][xy >> 2], y: r.top + M["HEAPF32"][(xy >> 2) + 1] };
+    } finally {
+      M["_free"](xy);
+    }
+  }
+  window.dyeworks = {
+    button: function (name) {
+      return locate(function (M, xy) {
+        var size = name.length * 4 + 1;
+        var text = M["_malloc"](size);
+        M["stringToUTF8"](name, text, size);
+        var found = M["_dyeworks_web_locate_button"](text, xy);
+        M["_free"](text);
+        return found;
+      });
+    },
+    cell: function (column, row) {
+      return locate(function (M, xy) { return M["_dyeworks_web_locate_cell"](column, row, xy); });
+    },
+  };
+
   window.addEventListener("error", function (e) {
     if (e && e.message) console.warn("dyeworks: " + e.message);
   });

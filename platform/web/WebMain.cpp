@@ -20,7 +20,10 @@
 #include "platform/web/WebFonts.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebScreen.h"
+#include "board/GameBoardController.h"
+#include "scenes/GameScreen.h"
 #include "scenes/SplashScene.h"
+#include "scenes/UiKit.h"
 #include "services/ConnectivityManager.h"
 #include "services/ServicesModel.h"
 
@@ -116,9 +119,30 @@ void StartGame(const std::string& folderError) {
     TellPageStarted();
 }
 
+// Where something is, for taps from outside: the canvas's CSS pixels from its
+// top-left corner, in `xy`; false when it is not on screen.
+bool Locate(const engine::SceneObject* object, float* xy) {
+    if (!g_platform || !object || !object->activeInHierarchy() || !xy) return false;
+    const engine::Vector2 at = object->position().xy();
+    xy[0] = g_platform->ToCssX(at.x);
+    xy[1] = g_platform->ToCssY(at.y);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
+// The page's tests and bench tap the game where it really is (the layout
+// follows the screen's shape), asking for a button by its name or a cell of
+// the board by its column and row, from 1.
+EMSCRIPTEN_KEEPALIVE int dyeworks_web_locate_button(const char* name, float* xy) {
+    return name && Locate(game::uikit::FindButton(name), xy) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int dyeworks_web_locate_cell(int column, int row, float* xy) {
+    if (!g_platform || !game::LoadedGameScreen().scene.board) return 0;
+    auto* cell = game::LoadedGameScreen().scene.board->GetCardElementFromPosition(float(column), float(row));
+    return cell && Locate(cell->gameObject(), xy) ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void dyeworks_web_start() { platform::WebDataFolder::Load(StartGame); }
 // For the page's checks and bench: what the loop has done so far.
 EMSCRIPTEN_KEEPALIVE double dyeworks_web_ticks() { return g_platform ? double(g_platform->ticks()) : 0; }

@@ -35,6 +35,9 @@ public:
     // screen pixels, y up.
     float ToScreenX(double cssX) const { return static_cast<float>(cssX) * scaleX_; }
     float ToScreenY(double cssY) const { return static_cast<float>(height_) - static_cast<float>(cssY) * scaleY_; }
+    // And back: screen pixels to the canvas's CSS pixels from its top-left corner.
+    float ToCssX(float screenX) const { return screenX / scaleX_; }
+    float ToCssY(float screenY) const { return (static_cast<float>(height_) - screenY) / scaleY_; }
     const std::string& canvas() const { return canvas_; }
     int width() const { return width_; }
     int height() const { return height_; }
