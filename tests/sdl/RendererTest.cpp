@@ -279,6 +279,39 @@ TEST_F(RendererTest, TheSignatureChangesOnlyWithThePicture) {
     SDL_FreeSurface(target);
 }
 
+// A window's surface may keep its pixels in any 32-bit order: the picture
+// is the same in each, whole and when only a moved card is drawn again.
+TEST_F(RendererTest, SurfacesOfOtherFormatsGetTheSameColours) {
+    Place(MakeImage("Panel", nullptr, "rounded", {0.2f, 0.7f, 0.4f, 0.6f}), {90, 110}, {120, 90});
+    SceneObject* card = Place(MakeImage("Card", nullptr, "card_bomb", RED), {100, 100}, {50, 50});
+    auto draw = [&](Uint32 format) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, format);
+        platform::sdl::SceneRenderer scene(s);
+        std::vector<std::vector<Uint8>> frames;
+        for (float x : {100.0f, 104.0f}) {
+            card->anchoredPosition = {x, 100};
+            scene.Draw({0, 0, SIZE, SIZE});
+            std::vector<Uint8> rgb;
+            for (int y = 0; y < SIZE; ++y)
+                for (int px = 0; px < SIZE; ++px) {
+                    Uint8 r, g, b;
+                    SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + px], s->format, &r, &g, &b);
+                    rgb.insert(rgb.end(), {r, g, b});
+                }
+            frames.push_back(std::move(rgb));
+        }
+        SDL_FreeSurface(s);
+        return frames;
+    };
+    const auto reference = draw(SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_NE(reference[0], reference[1]);
+    for (Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888,
+                          SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        EXPECT_TRUE(draw(format) == reference);
+    }
+}
+
 TEST(LetterboxTest, KeepsNineBySixteenCentred) {
     struct Case {
         int w, h;
