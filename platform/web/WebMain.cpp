@@ -15,9 +15,10 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
+#include "platform/raster/FontLibrary.h"
+#include "platform/raster/LibraryFonts.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebDataFolder.h"
-#include "platform/web/WebFonts.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebScreen.h"
 #include "board/GameBoardController.h"
@@ -103,11 +104,11 @@ void StartGame(const std::string& folderError) {
     // Another tab of the game may share the folder; the lock is this tab's
     // own, so it only clears temporary files a killed write left.
     if (std::string error; !engine::DataFolder::Lock(&error)) engine::Log::Warning(error);
-    auto* fonts = new platform::WebFonts(FONT_FOLDER);
-    fonts->Available();  // says once, up front, when texts can't be drawn
+    platform::raster::FontLibrary::Get().SetFontFolder(FONT_FOLDER);
+    platform::raster::FontLibrary::Get().Available();  // says once, up front, when texts can't be drawn
     platform::WebAudio::Open();
     g_platform = new platform::WebPlatform("#canvas");
-    g_screen = new platform::WebScreen(fonts, "#canvas");
+    g_screen = new platform::WebScreen(platform::raster::LibraryFonts(), "#canvas");
     // The screens are laid out for the canvas's size, known before the first one.
     g_platform->UpdateScreenSize();
     game::RegisterGameScenes();
