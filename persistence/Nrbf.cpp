@@ -16,7 +16,9 @@ const Object* Graph::Find(std::int32_t id) const {
 
 void ByteWriter::I32(std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>(u >> (8 * i)));
+    const char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                           static_cast<char>(u >> 24)};
+    out_.append(bytes, 4);
 }
 
 void ByteWriter::F32(float v) {
@@ -25,7 +27,7 @@ void ByteWriter::F32(float v) {
     I32(static_cast<std::int32_t>(u));
 }
 
-void ByteWriter::String(const std::string& s) {
+void ByteWriter::String(std::string_view s) {
     auto n = static_cast<std::uint32_t>(s.size());
     do {
         std::uint8_t b = n & 0x7F;

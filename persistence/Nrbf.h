@@ -146,14 +146,17 @@ std::optional<Graph> Decode(const std::string& bytes, std::string& error);
 // Little-endian building blocks for writing a stream by hand.
 class ByteWriter {
 public:
+    void Reserve(std::size_t bytes) { out_.reserve(bytes); }
     void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void Record(RecordType t) { U8(static_cast<std::uint8_t>(t)); }
     void I32(std::int32_t v);
     void F32(float v);
     void Bool(bool v) { U8(v ? 1 : 0); }
     // A length-prefixed UTF-8 string: 7-bit encoded length, then the bytes.
-    void String(const std::string& s);
+    void String(std::string_view s);
     const std::string& bytes() const { return out_; }
+    // The bytes written, leaving the writer empty.
+    std::string Take() { return std::move(out_); }
 
 private:
     std::string out_;

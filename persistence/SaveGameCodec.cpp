@@ -36,9 +36,74 @@ std::int32_t CapacityFor(std::size_t size) {
 // ---------------------------------------------------------------------------
 // Writing: breadth first from the root, ids handed out in the order things
 // are first met, the first object of each class with its full metadata.
+//
+// A save is encoded on the game's thread after every move, so the classes'
+// member tables are built once, and the objects met are found in a small
+// open-addressed table rather than a tree.
+
+struct Member {
+    const char* name;
+    BinaryType type;
+    PrimitiveType primitive = PrimitiveType::Null;
+    std::string className = {};  // Class and SystemClass members
+};
+
+// The classes a save holds, each with its name and members, in the order
+// their metadata is first written.
+enum class SavedClass { Player, Session, List, Card, Sides, Effect, Count };
+struct ClassInfo {
+    std::string name;
+    std::vector<Member> members;
+    bool system = false;
+};
+
+const std::array<ClassInfo, static_cast<std::size_t>(SavedClass::Count)>& Classes() {
+    static const std::array<ClassInfo, static_cast<std::size_t>(SavedClass::Count)> classes = [] {
+        std::array<ClassInfo, static_cast<std::size_t>(SavedClass::Count)> c;
+        c[0] = {"PlayerData",
+                {{"gameSession", BinaryType::Class, PrimitiveType::Null, "GameSessionData"},
+                 {"selectedUpgrade", BinaryType::Class, PrimitiveType::Null, "UpgradeEffect"}}};
+        std::vector<Member> session;
+        for (const char* n : {"gameId", "gameModeValue", "level", "startingLevel", "cardsPlaced", "slidesUsed",
+                              "leveledUpCount", "highestLevelUp", "allTimeHighestLevel"})
+            session.push_back({n, BinaryType::Primitive, PrimitiveType::Int32});
+        session.push_back({"cardsList", BinaryType::SystemClass, PrimitiveType::Null, ListClassName()});
+        session.push_back({"pipelineList", BinaryType::SystemClass, PrimitiveType::Null, ListClassName()});
+        session.push_back({"upgradeEffect", BinaryType::Class, PrimitiveType::Null, "UpgradeEffect"});
+        c[1] = {"GameSessionData", std::move(session)};
+        c[2] = {ListClassName(),
+                {{"_items", BinaryType::Class, PrimitiveType::Null, "CardData[]"},
+                 {"_size", BinaryType::Primitive, PrimitiveType::Int32},
+                 {"_version", BinaryType::Primitive, PrimitiveType::Int32}},
+                true};
+        c[3] = {"CardData",
+                {{"x", BinaryType::Primitive, PrimitiveType::Single},
+                 {"y", BinaryType::Primitive, PrimitiveType::Single},
+                 {"level", BinaryType::Primitive, PrimitiveType::Int32},
+                 {"typeValue", BinaryType::Primitive, PrimitiveType::Int32},
+                 {"_blockedSidesData", BinaryType::Class, PrimitiveType::Null, "BlockedSidesData"},
+                 {"blockedSides", BinaryType::String}}};
+        c[4] = {"BlockedSidesData",
+                {{"top", BinaryType::Primitive, PrimitiveType::Boolean},
+                 {"left", BinaryType::Primitive, PrimitiveType::Boolean},
+                 {"right", BinaryType::Primitive, PrimitiveType::Boolean},
+                 {"bottom", BinaryType::Primitive, PrimitiveType::Boolean}}};
+        c[5] = {"UpgradeEffect", {{"value__", BinaryType::Primitive, PrimitiveType::Int32}}};
+        return c;
+    }();
+    return classes;
+}
+
 class Encoder {
 public:
     std::string Run(const PlayerData& root) {
+        // About 70 bytes a card; a full 8 x 8 game is some 4.4 kB.
+        const auto& session = root.gameSession;
+        std::size_t cards = session ? (session->cardsList ? session->cardsList->size() : 0) +
+                                          (session->pipelineList ? session->pipelineList->size() : 0)
+                                    : 0;
+        out_.Reserve(1024 + 72 * cards);
+        queue_.reserve(8 + 2 * cards);
         out_.Record(RecordType::SerializedStreamHeader);
         out_.I32(1);
         out_.I32(-1);
@@ -46,13 +111,9 @@ public:
         out_.I32(0);
         nextId_ = 2;  // the root is 1
         queue_.push_back({Kind::Player, &root, 1});
-        while (!queue_.empty()) {
-            Item item = queue_.front();
-            queue_.pop_front();
-            WriteObject(item);
-        }
+        for (std::size_t next = 0; next < queue_.size(); ++next) WriteObject(queue_[next]);
         out_.Record(RecordType::MessageEnd);
-        return out_.bytes();
+        return out_.Take();
     }
 
 private:
@@ -79,51 +140,38 @@ private:
             out_.Record(RecordType::ObjectNull);
             return;
         }
-        auto key = std::make_pair(kind, object);
-        auto it = ids_.find(key);
-        std::int32_t id;
-        if (it == ids_.end()) {
+        std::int32_t& id = ids_.Slot(kind, object);
+        if (id == 0) {
             id = nextId_++;
-            ids_[key] = id;
             queue_.push_back({kind, object, id});
-        } else {
-            id = it->second;
         }
         out_.Record(RecordType::MemberReference);
         out_.I32(id);
     }
 
-    struct Member {
-        Member(const char* n, BinaryType t, PrimitiveType p = PrimitiveType::Null, std::string c = {})
-            : name(n), type(t), primitive(p), className(std::move(c)) {}
-        const char* name;
-        BinaryType type;
-        PrimitiveType primitive;
-        std::string className;  // Class and SystemClass members
-    };
-
     // The class record: full metadata the first time, a ClassWithId after.
-    void ClassHeader(const std::string& className, std::int32_t id, const std::vector<Member>& members, bool system) {
-        auto it = metadata_.find(className);
-        if (it != metadata_.end()) {
+    void ClassHeader(SavedClass which, std::int32_t id) {
+        std::int32_t& metadata = metadata_[static_cast<std::size_t>(which)];
+        if (metadata != 0) {
             out_.Record(RecordType::ClassWithId);
             out_.I32(id);
-            out_.I32(it->second);
+            out_.I32(metadata);
             return;
         }
+        const ClassInfo& info = Classes()[static_cast<std::size_t>(which)];
         std::int32_t library = 0;
-        bool needsLibrary = !system;
-        for (auto& m : members)
+        bool needsLibrary = !info.system;
+        for (auto& m : info.members)
             if (m.type == BinaryType::Class) needsLibrary = true;
         if (needsLibrary) library = Library();
-        metadata_[className] = id;
-        out_.Record(system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
+        metadata = id;
+        out_.Record(info.system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
         out_.I32(id);
-        out_.String(className);
-        out_.I32(static_cast<std::int32_t>(members.size()));
-        for (auto& m : members) out_.String(m.name);
-        for (auto& m : members) out_.U8(static_cast<std::uint8_t>(m.type));
-        for (auto& m : members) {
+        out_.String(info.name);
+        out_.I32(static_cast<std::int32_t>(info.members.size()));
+        for (auto& m : info.members) out_.String(m.name);
+        for (auto& m : info.members) out_.U8(static_cast<std::uint8_t>(m.type));
+        for (auto& m : info.members) {
             if (m.type == BinaryType::Primitive) out_.U8(static_cast<std::uint8_t>(m.primitive));
             if (m.type == BinaryType::SystemClass) out_.String(m.className);
             if (m.type == BinaryType::Class) {
@@ -131,11 +179,11 @@ private:
                 out_.I32(library);
             }
         }
-        if (!system) out_.I32(library);
+        if (!info.system) out_.I32(library);
     }
 
     void UpgradeEffectRecord(UpgradeEffect effect) {
-        ClassHeader("UpgradeEffect", nextId_++, {{"value__", BinaryType::Primitive, PrimitiveType::Int32}}, false);
+        ClassHeader(SavedClass::Effect, nextId_++);
         out_.I32(static_cast<std::int32_t>(effect));
     }
 
@@ -147,7 +195,7 @@ private:
             return;
         }
         std::int32_t id = nextId_++;
-        strings_[s] = id;
+        strings_.emplace(s, id);
         out_.Record(RecordType::BinaryObjectString);
         out_.I32(id);
         out_.String(s);
@@ -157,24 +205,14 @@ private:
         switch (item.kind) {
             case Kind::Player: {
                 auto& p = *static_cast<const PlayerData*>(item.object);
-                ClassHeader("PlayerData", item.id,
-                            {{"gameSession", BinaryType::Class, PrimitiveType::Null, "GameSessionData"},
-                             {"selectedUpgrade", BinaryType::Class, PrimitiveType::Null, "UpgradeEffect"}},
-                            false);
+                ClassHeader(SavedClass::Player, item.id);
                 Reference(Kind::Session, p.gameSession.get());
                 UpgradeEffectRecord(p.selectedUpgrade);
                 break;
             }
             case Kind::Session: {
                 auto& s = *static_cast<const GameSessionData*>(item.object);
-                std::vector<Member> members;
-                for (const char* n : {"gameId", "gameModeValue", "level", "startingLevel", "cardsPlaced", "slidesUsed",
-                                      "leveledUpCount", "highestLevelUp", "allTimeHighestLevel"})
-                    members.push_back({n, BinaryType::Primitive, PrimitiveType::Int32});
-                members.push_back({"cardsList", BinaryType::SystemClass, PrimitiveType::Null, ListClassName()});
-                members.push_back({"pipelineList", BinaryType::SystemClass, PrimitiveType::Null, ListClassName()});
-                members.push_back({"upgradeEffect", BinaryType::Class, PrimitiveType::Null, "UpgradeEffect"});
-                ClassHeader("GameSessionData", item.id, members, false);
+                ClassHeader(SavedClass::Session, item.id);
                 for (int v : {s.gameId, s.gameModeValue, s.level, s.startingLevel, s.cardsPlaced, s.slidesUsed,
                               s.leveledUpCount, s.highestLevelUp, s.allTimeHighestLevel})
                     out_.I32(v);
@@ -185,11 +223,7 @@ private:
             }
             case Kind::List: {
                 auto& list = *static_cast<const CardList*>(item.object);
-                ClassHeader(ListClassName(), item.id,
-                            {{"_items", BinaryType::Class, PrimitiveType::Null, "CardData[]"},
-                             {"_size", BinaryType::Primitive, PrimitiveType::Int32},
-                             {"_version", BinaryType::Primitive, PrimitiveType::Int32}},
-                            true);
+                ClassHeader(SavedClass::List, item.id);
                 // Every empty list shares the one empty storage array.
                 Reference(Kind::Array, list.empty() ? static_cast<const void*>(&kEmptyArray) : &list);
                 out_.I32(static_cast<std::int32_t>(list.size()));
@@ -214,14 +248,7 @@ private:
             }
             case Kind::Card: {
                 auto& c = *static_cast<const CardData*>(item.object);
-                ClassHeader("CardData", item.id,
-                            {{"x", BinaryType::Primitive, PrimitiveType::Single},
-                             {"y", BinaryType::Primitive, PrimitiveType::Single},
-                             {"level", BinaryType::Primitive, PrimitiveType::Int32},
-                             {"typeValue", BinaryType::Primitive, PrimitiveType::Int32},
-                             {"_blockedSidesData", BinaryType::Class, PrimitiveType::Null, "BlockedSidesData"},
-                             {"blockedSides", BinaryType::String}},
-                            false);
+                ClassHeader(SavedClass::Card, item.id);
                 out_.F32(c.x);
                 out_.F32(c.y);
                 out_.I32(c.level);
@@ -232,12 +259,7 @@ private:
             }
             case Kind::Sides: {
                 auto& b = *static_cast<const BlockedSidesData*>(item.object);
-                ClassHeader("BlockedSidesData", item.id,
-                            {{"top", BinaryType::Primitive, PrimitiveType::Boolean},
-                             {"left", BinaryType::Primitive, PrimitiveType::Boolean},
-                             {"right", BinaryType::Primitive, PrimitiveType::Boolean},
-                             {"bottom", BinaryType::Primitive, PrimitiveType::Boolean}},
-                            false);
+                ClassHeader(SavedClass::Sides, item.id);
                 out_.Bool(b.top);
                 out_.Bool(b.left);
                 out_.Bool(b.right);
@@ -260,16 +282,55 @@ private:
         }
     }
 
+    // The ids of the objects met so far, by kind and address: open
+    // addressing in one array, grown to stay at most half full.
+    class Ids {
+    public:
+        std::int32_t& Slot(Kind kind, const void* object) {
+            if (2 * (used_ + 1) > slots_.size()) Grow();
+            for (std::size_t i = Hash(kind, object);; i = (i + 1) & (slots_.size() - 1)) {
+                Entry& e = slots_[i];
+                if (e.object == object && e.kind == kind) return e.id;
+                if (!e.object) {
+                    ++used_;
+                    e.kind = kind;
+                    e.object = object;
+                    return e.id;
+                }
+            }
+        }
+
+    private:
+        struct Entry {
+            const void* object = nullptr;
+            Kind kind = Kind::Player;
+            std::int32_t id = 0;
+        };
+        std::size_t Hash(Kind kind, const void* object) const {
+            auto h = reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull + static_cast<std::uintptr_t>(kind);
+            return static_cast<std::size_t>(h >> 20) & (slots_.size() - 1);
+        }
+        void Grow() {
+            std::vector<Entry> old = std::move(slots_);
+            slots_.assign(old.empty() ? 256 : old.size() * 2, Entry{});
+            used_ = 0;
+            for (const Entry& e : old)
+                if (e.object) Slot(e.kind, e.object) = e.id;
+        }
+        std::vector<Entry> slots_;
+        std::size_t used_ = 0;
+    };
+
     static inline const int kEmptyArray = 0;
     static inline const CardList kNoCards{};
 
     ByteWriter out_;
     std::int32_t nextId_ = 1;
     std::int32_t libraryId_ = 0;
-    std::map<std::pair<Kind, const void*>, std::int32_t> ids_;
-    std::map<std::string, std::int32_t> metadata_;
-    std::map<std::string, std::int32_t> strings_;
-    std::deque<Item> queue_;
+    Ids ids_;
+    std::array<std::int32_t, static_cast<std::size_t>(SavedClass::Count)> metadata_{};
+    std::map<std::string, std::int32_t, std::less<>> strings_;
+    std::vector<Item> queue_;
 };
 
 // ---------------------------------------------------------------------------
