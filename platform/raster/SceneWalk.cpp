@@ -516,8 +516,21 @@ const SceneWalk::TextLayout& SceneWalk::LayoutText(const SceneObject& o, const e
         memo.layout->lastUsed = build_;
         return *memo.layout;
     }
+    // The same text and style as the memo's pixel layout, at a scale and in
+    // a box where that layout still holds: placing it again gives what
+    // laying it out afresh would.
+    bool holds = memo.placeable && memo.text == t.text && memo.fontSize == t.fontSize &&
+                 memo.alignment == int(t.alignment) && memo.bold == t.bold && memo.rich == t.richText &&
+                 std::max(1, static_cast<int>(std::lround(t.fontSize * scale))) == memo.basePixels;
+    for (std::size_t i = 0; holds && i < memo.runSizes.size(); ++i)
+        holds = std::max(1, static_cast<int>(std::lround(memo.runSizes[i] * scale))) == memo.runPixels[i];
+    holds = holds && !(memo.fitsFrom > r.width * scale) && memo.breaksBelow > r.width * scale;
     std::string key = LayoutKey(t, r, scale);
-    memo = {t.text, t.fontSize, int(t.alignment), t.bold, t.richText, boxWidth, boxHeight, scaled, nullptr};
+    memo.text = t.text;
+    memo.fontSize = t.fontSize, memo.alignment = int(t.alignment), memo.bold = t.bold, memo.rich = t.richText;
+    memo.width = boxWidth, memo.height = boxHeight, memo.scale = scaled;
+    memo.layout = nullptr;
+    memo.placeable = holds;
     auto found = layouts_.find(key);
     if (found != layouts_.end()) {
         found->second.lastUsed = build_;
@@ -527,6 +540,11 @@ const SceneWalk::TextLayout& SceneWalk::LayoutText(const SceneObject& o, const e
     TextLayout& layout = layouts_[key];
     layout.lastUsed = build_;
     memo.layout = &layout;
+    if (holds) {
+        layout.pieces = memo.source->pieces;
+        PlaceText(memo, r, scale, int(t.alignment), layout);
+        return layout;
+    }
     SceneFonts& fonts = *fonts_;
 
     struct Token {
@@ -574,11 +592,19 @@ const SceneWalk::TextLayout& SceneWalk::LayoutText(const SceneObject& o, const e
     };
     std::vector<Line> lines(1);
     const float maxWidth = r.width * scale;
+    float fitsFrom = -INFINITY, breaksBelow = INFINITY;
     for (const Token& tok : tokens) {
         if (tok.newline) lines.emplace_back();
         if (tok.text.empty()) continue;
         Line& line = lines.back();
         int tokWidth = width(trimmed(tok.text), tok.run);
+        if (!line.pieces.empty()) {
+            const float needs = static_cast<float>(line.width + tokWidth);
+            if (needs > maxWidth)
+                breaksBelow = std::min(breaksBelow, needs);
+            else
+                fitsFrom = std::max(fitsFrom, needs);
+        }
         if (!line.pieces.empty() && line.width + tokWidth > maxWidth) lines.emplace_back();
         Line& cur = lines.back();
         if (!cur.pieces.empty() && cur.pieces.back().second == tok.run)
@@ -626,22 +652,42 @@ const SceneWalk::TextLayout& SceneWalk::LayoutText(const SceneObject& o, const e
         blockTop += skip;
     }
 
+    memo.spots.clear();
+    for (Placed& p : placed) {
+        memo.spots.push_back({p.x, p.top, p.w, p.h});
+        layout.pieces.push_back(std::move(p.piece));
+    }
+    memo.lineSpans = std::move(lineSpans);
+    memo.blockTop = blockTop;
+    memo.runSizes.clear();
+    memo.runPixels.clear();
+    for (const TextRun& run : runs) {
+        memo.runSizes.push_back(run.size);
+        memo.runPixels.push_back(pixelSize(run));
+    }
+    memo.basePixels = std::max(1, static_cast<int>(std::lround(t.fontSize * scale)));
+    memo.fitsFrom = fitsFrom, memo.breaksBelow = breaksBelow;
+    memo.source = &layout;
+    memo.placeable = true;
+    PlaceText(memo, r, scale, int(t.alignment), layout);
+    return layout;
+}
+
+void SceneWalk::PlaceText(const TextMemo& memo, engine::Rect r, float scale, int alignment, TextLayout& layout) {
     // Alignment in local units.
-    const int a = static_cast<int>(t.alignment);
-    const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-    float blockHeight = blockTop / scale;
+    const int column = alignment % 3, row = alignment / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    const auto& lineSpans = memo.lineSpans;
+    float blockHeight = memo.blockTop / scale;
     float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + blockHeight / 2 : r.y + blockHeight;
     for (std::size_t li = 0; li < lineSpans.size(); ++li) {
-        std::size_t end = li + 1 < lineSpans.size() ? lineSpans[li + 1].first : placed.size();
+        std::size_t end = li + 1 < lineSpans.size() ? lineSpans[li + 1].first : memo.spots.size();
         float lineWidth = lineSpans[li].second / scale;
         float left = column == 0 ? r.x : column == 1 ? r.center().x - lineWidth / 2 : r.xMax() - lineWidth;
         for (std::size_t i = lineSpans[li].first; i < end; ++i) {
-            Placed& p = placed[i];
-            p.piece.local = {left + p.x / scale, top - (p.top + p.h) / scale, p.w / scale, p.h / scale};
-            layout.pieces.push_back(std::move(p.piece));
+            const TextMemo::Spot& p = memo.spots[i];
+            layout.pieces[i].local = {left + p.x / scale, top - (p.top + p.h) / scale, p.w / scale, p.h / scale};
         }
     }
-    return layout;
 }
 
 SceneFonts::Extent SceneWalk::TextSize(SceneFonts::Font font, const std::string& text) {

@@ -192,7 +192,28 @@ private:
         bool bold = false, rich = false;
         long width = 0, height = 0, scale = 0;
         TextLayout* layout = nullptr;
+        // The last layout made afresh, in pixels. It holds at any other
+        // scale or box that gives every run the same pixel size and breaks
+        // the lines at the same words, where it is only placed again: a
+        // label on a pulsing button is laid out once, not every frame.
+        struct Spot {
+            float x, top, w, h;  // pixels from the block's top-left
+        };
+        bool placeable = false;
+        std::vector<float> runSizes;  // each run's size in points
+        std::vector<int> runPixels;   // and in pixels
+        int basePixels = 0;
+        // The line widths, in pixels, that break the lines as it does: from
+        // `fitsFrom` up to below `breaksBelow`.
+        float fitsFrom = 0, breaksBelow = 0;
+        std::vector<Spot> spots;
+        std::vector<std::pair<std::size_t, float>> lineSpans;  // first piece, line width
+        float blockTop = 0;
+        // That layout; when any layout goes, every memo goes with it.
+        TextLayout* source = nullptr;
     };
+    // The pieces of `memo`'s layout in local units, for a box and a scale.
+    static void PlaceText(const TextMemo& memo, engine::Rect r, float scale, int alignment, TextLayout& layout);
     std::unordered_map<const engine::Text*, TextMemo> textMemos_;
     // Bumped whenever a text picture goes.
     std::uint64_t entryGeneration_ = 1;
