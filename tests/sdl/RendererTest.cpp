@@ -312,6 +312,52 @@ TEST_F(RendererTest, SurfacesOfOtherFormatsGetTheSameColours) {
     }
 }
 
+// Triangles through an SDL renderer (its software one here, as a GPU would
+// draw them) and our rasteriser draw the same picture: the same sprites and
+// the same text pictures in the same places, up to how each filters.
+TEST_F(RendererTest, TheGpuWayAndTheRasteriserDrawTheSamePicture) {
+    if (!platform::raster::FontLibrary::Get().Available()) GTEST_SKIP() << "no font: install fonts-dejavu-core";
+    Place(MakeImage("Panel", nullptr, "rounded", {0.2f, 0.7f, 0.4f, 1}), {70, 120}, {110, 90});
+    Place(MakeImage("Card", nullptr, "card_stripe_h", RED), {140, 70}, {60, 70});
+    SceneObject* label = Place(SceneObject::Create("Label"), {100, 150}, {180, 50});
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = "Olive 88";
+    text->fontSize = 28;
+    text->color = WHITE;
+    auto draw = [&](bool raster) {
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = raster ? nullptr : SDL_CreateSoftwareRenderer(target);
+        {
+            auto scene = raster ? std::make_unique<platform::sdl::SceneRenderer>(target)
+                                : std::make_unique<platform::sdl::SceneRenderer>(renderer);
+            scene->Draw({0, 0, SIZE, SIZE});
+            if (renderer) SDL_RenderPresent(renderer);
+        }
+        std::vector<Pixel> pixels;
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(static_cast<const Uint32*>(target->pixels)[y * (target->pitch / 4) + x], target->format,
+                           &r, &g, &b);
+                pixels.push_back({r, g, b});
+            }
+        if (renderer) SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+        return pixels;
+    };
+    const std::vector<Pixel> gpu = draw(false), ours = draw(true);
+    int far = 0, textPixels = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        const Pixel& a = gpu[i];
+        const Pixel& b = ours[i];
+        far += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
+        const bool top = i / SIZE < 50;  // the label's rows, where only text is white
+        textPixels += top && b.Near(WHITE, 40);
+    }
+    EXPECT_GT(textPixels, 100);
+    EXPECT_LT(far, 150) << "of " << ours.size();
+}
+
 TEST(LetterboxTest, KeepsNineBySixteenCentred) {
     struct Case {
         int w, h;
