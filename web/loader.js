@@ -65,6 +65,17 @@
     cell: function (column, row) {
       return locate(function (M, xy) { return M["_dyeworks_web_locate_cell"](column, row, xy); });
     },
+    // The game's state as the headless build's `dump` gives it, or null before it starts.
+    state: function () {
+      var M = window.Module;
+      if (!M || !M["_dyeworks_web_state"]) return null;
+      var text = M["_dyeworks_web_state"]();
+      try {
+        return JSON.parse(M["UTF8ToString"](text));
+      } finally {
+        M["_free"](text);
+      }
+    },
   };
 
   window.addEventListener("error", function (e) {

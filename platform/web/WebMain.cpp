@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "platform/web/WebDataFolder.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebScreen.h"
+#include "app/GameCommands.h"
 #include "board/GameBoardController.h"
 #include "scenes/GameScreen.h"
 #include "scenes/SplashScene.h"
@@ -143,6 +145,14 @@ EMSCRIPTEN_KEEPALIVE int dyeworks_web_locate_cell(int column, int row, float* xy
     if (!g_platform || !game::LoadedGameScreen().scene.board) return 0;
     auto* cell = game::LoadedGameScreen().scene.board->GetCardElementFromPosition(float(column), float(row));
     return cell && Locate(cell->gameObject(), xy) ? 1 : 0;
+}
+// The game's state as the headless build's `dump` writes it, one line of
+// JSON, in memory the caller frees.
+EMSCRIPTEN_KEEPALIVE char* dyeworks_web_state() {
+    const std::string text = g_platform ? app::DumpState(game::LoadedGameScreen()) : "null";
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (out) std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
 }
 EMSCRIPTEN_KEEPALIVE void dyeworks_web_start() { platform::WebDataFolder::Load(StartGame); }
 // For the page's checks and bench: what the loop has done so far.
