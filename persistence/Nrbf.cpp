@@ -483,7 +483,7 @@ private:
     // after it, so they go first.
     std::pmr::map<std::int32_t, ClassMeta> metas_;
     std::vector<Frame> stack_;
-    std::pmr::set<std::int32_t> libraries_;
+    std::set<std::int32_t, std::less<std::int32_t>, std::pmr::polymorphic_allocator<std::int32_t>> libraries_;
 };
 
 }  // namespace

@@ -131,7 +131,8 @@ struct Graph {
     std::int32_t rootId = 0;
     // With their ids, in the order the stream defines them; a deque, so an
     // object stays where it was made.
-    std::pmr::deque<std::pair<std::int32_t, Object>> objects;
+    // (Spelt out: the browser build's library has no std::pmr::deque.)
+    std::deque<std::pair<std::int32_t, Object>, std::pmr::polymorphic_allocator<std::pair<std::int32_t, Object>>> objects;
     const Object* Find(std::int32_t id) const;
     // Object ids below this bound are found by index; a writer hands ids
     // out from 1 upwards, so that is nearly all of them. The rest are in
