@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,7 @@ public:
         {
             std::lock_guard lock(sync_->mutex);
             stop_ = true;
+            held_ = false;  // a write handed over since the drain is still written
             sync_->wake.notify_one();
             thread = std::move(thread_);
         }
@@ -173,7 +175,12 @@ private:
             busy_ = true;
             lock.unlock();
             Finished f;
-            f.failed = !DataFolder::WriteFileAtomically(job.path, job.bytes, &f.error, &f.warning);
+            try {
+                f.failed = !DataFolder::WriteFileAtomically(job.path, job.bytes, &f.error, &f.warning);
+            } catch (const std::exception& e) {  // out of memory: told like any failed write
+                f.failed = true;
+                f.error = e.what();
+            }
             lock.lock();
             if (f.failed || !f.warning.empty()) {
                 if (f.failed) f.onFailure = std::move(job.onFailure);
