@@ -450,12 +450,11 @@ void SceneWalk::Emit(Polygon& poly, const Picture& picture) {
         // Our rasteriser puts an upright rect on whole pixels: the corners
         // it rounds to are what it draws, so a piece that moves by less than
         // a pixel (a label on a pulsing button) leaves the picture as it was.
-        for (const Vertex& v : poly) {
-            const long corner[2] = {std::lround(v.position.x), std::lround(v.position.y)};
-            signature_ = Mix(signature_, corner, sizeof corner);
-            signature_ = Mix(signature_, &v.color, sizeof v.color);
-            signature_ = Mix(signature_, &v.texCoord, sizeof v.texCoord);
-        }
+        Vertex drawn[4];
+        for (int i = 0; i < 4; ++i)
+            drawn[i] = {{std::round(poly[i].position.x), std::round(poly[i].position.y)}, poly[i].color,
+                        poly[i].texCoord};
+        signature_ = Mix(signature_, drawn, sizeof drawn);
     } else {
         signature_ = Mix(signature_, poly.data(), poly.size() * sizeof(Vertex));
     }
