@@ -392,6 +392,28 @@ private:
     std::vector<std::size_t> order_;
 };
 
+// The records of one kind that a read makes, all in one block and handed
+// out as shared pointers into it: the game holds every card and blocked-
+// sides record by shared pointer, and a hundred of them then cost one
+// allocation instead of a hundred. The block goes when its last record does.
+// Cards and sides have a block each, as a card holds its sides: a card's
+// own block never points to itself.
+template <typename T> class RecordBlock {
+public:
+    void Reserve(std::size_t count) {
+        block_ = std::make_shared<std::vector<T>>();
+        block_->reserve(count);
+    }
+    std::shared_ptr<T> Make() {
+        // More than were counted cannot happen, but must not move the block.
+        if (!block_ || block_->size() == block_->capacity()) return std::make_shared<T>();
+        return std::shared_ptr<T>(block_, &block_->emplace_back());
+    }
+
+private:
+    std::shared_ptr<std::vector<T>> block_;
+};
+
 class Rebuilder {
 public:
     explicit Rebuilder(const nrbf::Graph& g)
@@ -403,11 +425,21 @@ public:
     std::shared_ptr<PlayerData> Run() {
         // Objects of one class share the view of its name: ask once per name.
         const char* knownName = nullptr;
+        bool isCard = false, isSides = false;
+        std::size_t cards = 0, sides = 0;
         for (auto& [id, o] : graph_.objects) {
-            if (o.kind != nrbf::Object::Kind::Class || o.className.data() == knownName) continue;
-            if (!IsKnownClass(o.className)) Fail("unknown class '" + std::string(o.className) + "'");
-            knownName = o.className.data();
+            if (o.kind != nrbf::Object::Kind::Class) continue;
+            if (o.className.data() != knownName) {
+                if (!IsKnownClass(o.className)) Fail("unknown class '" + std::string(o.className) + "'");
+                knownName = o.className.data();
+                isCard = o.className == "CardData";
+                isSides = o.className == "BlockedSidesData";
+            }
+            cards += isCard;
+            sides += isSides;
         }
+        cardRecords_.Reserve(cards);
+        sidesRecords_.Reserve(sides);
         const nrbf::Object& root = Expect(graph_.rootId, "PlayerData");
         auto player = std::make_shared<PlayerData>();
         player->gameSession = nullptr;
@@ -560,7 +592,7 @@ private:
     std::shared_ptr<CardData> Card(std::int32_t id) {
         if (auto* known = cards_.Find(id)) return *known;
         const nrbf::Object& o = Expect(id, "CardData");
-        auto c = std::make_shared<CardData>();
+        auto c = cardRecords_.Make();
         const auto& fields = cardFields_.Of(o, UnknownMember);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const nrbf::Value& mv = o.values[i];
@@ -583,7 +615,7 @@ private:
         if (!r) return nullptr;
         if (auto* known = sides_.Find(r->id)) return *known;
         const nrbf::Object& o = Expect(r->id, "BlockedSidesData");
-        auto b = std::make_shared<BlockedSidesData>();
+        auto b = sidesRecords_.Make();
         const auto& fields = sidesFields_.Of(o, UnknownMember);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const bool on = AsBool(o.values[i]);
@@ -611,6 +643,8 @@ private:
     RebuiltById<CardList> lists_;
     RebuiltById<CardData> cards_;
     RebuiltById<BlockedSidesData> sides_;
+    RecordBlock<CardData> cardRecords_;
+    RecordBlock<BlockedSidesData> sidesRecords_;
     std::array<std::pair<const char*, const char*>, 4> matched_{};
     std::size_t nextMatch_ = 0;
     FieldOrder listFields_{"List", {"_items", "_size", "_version"}};
