@@ -14,7 +14,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  CELLS, LAYOUT, launchChromium, layoutBox, menuShown, missingForBrowser, openPhonePage, seedDataFolder, settledBoard,
+  canvasBox, cellsAt, launchChromium, menuShown, missingForBrowser, openPhonePage, seedDataFolder, settledBoard,
   siteFolder, sleep, startServer, tap, waitForFirstDraw,
 } from '../tests/web/page.mjs';
 
@@ -82,15 +82,17 @@ async function gameFrames(browser, origin) {
   await seedDataFolder(page, origin);
   await page.goto(origin + '/');
   await waitForFirstDraw(page);
-  const box = await layoutBox(page);
-  await settledBoard(page, box, menuShown, 'the menu');
-  await tap(page, box, LAYOUT.play);
+  const box = await canvasBox(page);
+  const menu = await settledBoard(page, menuShown, 'the menu');
+  await tap(page, menu.play);
+  let cells = [];
   const frames = await recordFrames(page, seconds * 1000, async (ms) => {
     // A tap on each cell in turn: empty ones take a card and animate a fill,
     // and a merge when it matches.
     for (let t = 0, i = 0; t < ms; t += 500, i += 1) {
       await sleep(500);
-      await tap(page, box, CELLS[(i * 7) % CELLS.length]);
+      if (!cells.length) cells = (await cellsAt(page)) || [];
+      if (cells.length) await tap(page, cells[(i * 7) % cells.length]);
     }
   });
   await context.close();

@@ -1,8 +1,9 @@
 // What the browser test and the browser bench share: Debian's chromium under
 // playwright-core, our own server with the built site on a free loopback
-// port, a phone-sized page whose frames are counted and timed, and the game's
-// layout (1080 x 1920 reference units, letterboxed in the canvas) turned
-// into page points and screenshot pixels.
+// port, a phone-sized page whose frames are counted and timed, and where the
+// game's buttons and cells are. The layout follows the screen's shape, so
+// that is asked of the page (window.dyeworks.button and .cell), and the
+// screenshot's pixels are read there.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -12,28 +13,9 @@ import { createRequire } from 'node:module';
 const require = createRequire(import.meta.url);
 
 export const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-export const REFERENCE = { width: 1080, height: 1920 };
-
-// Where the layout puts what the tests touch, in reference units from the
-// top-left corner (the classic board is 4 x 4, row 1 at the top).
-export const LAYOUT = {
-  play: { x: 540, y: 1009 },
-  // A point on the Play button's dark face, clear of its label.
-  playFace: { x: 450, y: 1009 },
-  columns: [204, 428, 652, 876],
-  rows: [632, 931, 1229, 1527],
-  // Between the first two cards of the top row: the board's backing.
-  backing: { x: 316, y: 632 },
-  // Near the bottom-left corner, where no screen draws anything.
-  background: { x: 40, y: 1880 },
-  // The game-over panel's Post button (the name field beside it comes
-  // filled), and a point on its dark face clear of its label.
-  post: { x: 860, y: 1770 },
-  postFace: { x: 760, y: 1770 },
-};
-
-// The board's cells, row by row from the top.
-export const CELLS = LAYOUT.rows.flatMap((y, row) => LAYOUT.columns.map((x, column) => ({ column: column + 1, row: row + 1, x, y })));
+export const BUTTONS = { play: 'PlayButton', post: 'SubmitScoreButton', close: 'CloseButton' };
+export const COLUMNS = 4;
+export const ROWS = 4;
 
 export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -212,8 +194,8 @@ export async function waitForFirstDraw(page, timeout = 30000) {
   return page.evaluate(() => window.__dyeworksProbe.firstDraw);
 }
 
-// The canvas's box in page points, and the letterboxed layout inside it.
-export async function layoutBox(page) {
+// The canvas's box in page points, with its size in pixels.
+export async function canvasBox(page) {
   const box = await page.evaluate(() => {
     const canvas = document.querySelector('canvas');
     if (!canvas) return null;
@@ -221,31 +203,35 @@ export async function layoutBox(page) {
     return { x: r.x, y: r.y, width: r.width, height: r.height, pixels: [canvas.width, canvas.height] };
   });
   if (!box) throw new Error('the page has no canvas');
-  const scale = Math.min(box.width / REFERENCE.width, box.height / REFERENCE.height);
-  box.scale = scale;
-  box.left = box.x + (box.width - REFERENCE.width * scale) / 2;
-  box.top = box.y + (box.height - REFERENCE.height * scale) / 2;
   return box;
 }
 
-export function toPage(box, point) {
-  return { x: box.left + point.x * box.scale, y: box.top + point.y * box.scale };
+// Where a button (by its name) or a board cell (column, row from 1) is, in
+// page points; null when it is not on screen or the game is not up yet.
+export async function buttonAt(page, name) {
+  return page.evaluate((n) => (window.dyeworks ? window.dyeworks.button(n) : null), name);
 }
 
-export async function tap(page, box, point) {
-  const at = toPage(box, point);
-  await page.touchscreen.tap(at.x, at.y);
+export async function cellsAt(page) {
+  return page.evaluate(({ columns, rows }) => {
+    if (!window.dyeworks) return null;
+    const cells = [];
+    for (let row = 1; row <= rows; row += 1)
+      for (let column = 1; column <= columns; column += 1) cells.push(window.dyeworks.cell(column, row));
+    return cells.every(Boolean) ? cells : null;
+  }, { columns: COLUMNS, rows: ROWS });
 }
 
-// The colours of a screenshot at reference points, as [r, g, b]. The PNG is
+export async function tap(page, point) {
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+// The colours of a screenshot at page points, as [r, g, b]. The PNG is
 // decoded by the browser itself, on a blank page of its own.
-export async function colorsAt(page, box, points, screenshot) {
+export async function colorsAt(page, points, screenshot) {
   const png = screenshot || await page.screenshot();
   const dpr = PHONE.deviceScaleFactor;
-  const pixels = points.map((p) => {
-    const at = toPage(box, p);
-    return [Math.round(at.x * dpr), Math.round(at.y * dpr)];
-  });
+  const pixels = points.map((p) => [Math.round(p.x * dpr), Math.round(p.y * dpr)]);
   const decoder = await page.context().newPage();
   try {
     return await decoder.evaluate(async ({ base64, pixels }) => {
@@ -261,46 +247,62 @@ export async function colorsAt(page, box, points, screenshot) {
   }
 }
 
-// Off the card's middle, where its number is drawn; above the row's foot,
-// where the best-colour line may pass over the bottom row.
-const samplePoint = (cell) => ({ x: cell.x - 60, y: cell.y - 80 });
-
-// Each cell's colour and whether a card is in it (its colour is not the
-// backing's), from one screenshot.
-export async function readBoard(page, box) {
+// Each cell's colour, sampled off the card's middle where its number is
+// drawn, and whether a card is in it: an empty cell shows the screen's
+// background, or the board's backing between the cards.
+export async function readBoard(page) {
+  // No cells while the board is not on screen.
+  const cells = (await cellsAt(page)) || [];
+  const pitch = cells.length ? { x: cells[1].x - cells[0].x, y: cells[COLUMNS].y - cells[0].y } : null;
+  const sample = cells.map((c) => ({ x: c.x - 0.27 * pitch.x, y: c.y - 0.27 * pitch.y }));
+  const viewport = page.viewportSize();
+  const points = { background: { x: 3, y: viewport.height - 3 } };
+  points.backing = cells.length ? { x: (cells[0].x + cells[1].x) / 2, y: cells[0].y } : points.background;
+  const play = await buttonAt(page, BUTTONS.play);
+  const post = await buttonAt(page, BUTTONS.post);
+  // A point on each button's face, clear of its label.
+  if (play) points.playFace = { x: play.x - 0.08 * viewport.width, y: play.y };
+  if (post) points.postFace = { x: post.x - 0.06 * viewport.width, y: post.y };
   const shot = await page.screenshot();
-  const [background, backing, playFace, postFace, ...colors] = await colorsAt(
-    page, box, [LAYOUT.background, LAYOUT.backing, LAYOUT.playFace, LAYOUT.postFace, ...CELLS.map(samplePoint)], shot);
-  return {
-    shot, background, backing, playFace, postFace, colors, filled: colors.map((c) => colorDistance(c, backing) > 24),
-  };
+  const names = Object.keys(points);
+  const colors = await colorsAt(page, [...names.map((n) => points[n]), ...sample], shot);
+  const at = Object.fromEntries(names.map((n, i) => [n, colors[i]]));
+  const cellColors = colors.slice(names.length);
+  const filled = cellColors.map((c) => colorDistance(c, at.background) > 24 && colorDistance(c, at.backing) > 24);
+  return { shot, cells, play, post, ...at, colors: cellColors, filled };
 }
 
-export const sameBoard = (a, b) => a.colors.every((c, i) => colorDistance(c, b.colors[i]) <= 8);
+export const sameBoard = (a, b) =>
+  a.colors.length === b.colors.length && a.colors.every((c, i) => colorDistance(c, b.colors[i]) <= 8);
 
-// Waits until the board reads the same on two looks in a row, a settled
+// Waits until the screen reads the same on two looks in a row, a settled
 // screen, and `accept` takes it.
-export async function settledBoard(page, box, accept, what, timeout = 20000) {
+export async function settledBoard(page, accept, what, timeout = 20000) {
   const deadline = Date.now() + timeout;
   let last = null;
   let board = null;
   while (Date.now() < deadline) {
-    board = await readBoard(page, box);
+    board = await readBoard(page);
     if (last && sameBoard(last, board) && accept(board)) return board;
     last = board;
     await sleep(400);
   }
   const cells = board ? board.filled.map((f) => (f ? 'X' : '.')).join('') : 'none';
-  throw new Error(`${what}: not seen within ${timeout} ms (cells ${cells}, background ${board && board.background}, ` +
-    `backing ${board && board.backing}, Play ${board && board.playFace})`);
+  const error = new Error(`${what}: not seen within ${timeout} ms (cells ${cells}, background ${board && board.background}, ` +
+    `backing ${board && board.backing}, Play ${board && board.playFace}, Post ${board && board.postFace})`);
+  error.shot = board && board.shot;
+  throw error;
 }
 
-// The menu's Play button stands out from the screen's background (in
-// either theme). The board is there once the button's colour has gone from
-// its place and cards stand out from the board's backing.
-export const menuShown = (board) => colorDistance(board.playFace, board.background) > 60;
-export const boardShown = (menu) => (board) =>
-  colorDistance(board.playFace, menu.playFace) > 30 && board.filled.filter(Boolean).length >= 3;
+// The menu's Play button is on screen and stands out from the background (in
+// either theme); the board is there once Play has gone and cards stand out;
+// the game-over panel once its Post button shows in the colour the menu's
+// Play had (both are primary buttons; while hidden, the button still has a
+// place, where something else is drawn).
+export const menuShown = (board) => Boolean(board.playFace) && colorDistance(board.playFace, board.background) > 60;
+export const boardShown = (board) => !board.play && board.filled.filter(Boolean).length >= 3;
+export const postShown = (menu) => (board) =>
+  Boolean(board.postFace) && colorDistance(board.postFace, menu.playFace) <= 30;
 
 export function colorDistance(a, b) {
   return Math.max(Math.abs(a[0] - b[0]), Math.abs(a[1] - b[1]), Math.abs(a[2] - b[2]));

@@ -18,7 +18,7 @@ import path from 'node:path';
 import test from 'node:test';
 
 import {
-  CELLS, LAYOUT, PREFS, ROOT, boardShown, colorDistance, readBoard, launchChromium, layoutBox, menuShown, missingForBrowser, openPhonePage, sameBoard,
+  BUTTONS, PREFS, ROOT, boardShown, buttonAt, colorDistance, launchChromium, menuShown, missingForBrowser, openPhonePage, postShown, readBoard, sameBoard,
   seedDataFolder, settledBoard, sleep, startServer, tap, waitForFirstDraw,
 } from './page.mjs';
 
@@ -54,6 +54,16 @@ function keep(name, shot) {
   fs.writeFileSync(path.join(outDir, name), shot);
 }
 
+// A settled screen that `accept` takes; the last look is kept on failure.
+async function screen(page, accept, what) {
+  try {
+    return await settledBoard(page, accept, what);
+  } catch (error) {
+    if (error.shot) keep(`not-seen-${what.replace(/\W+/g, '-')}.png`, error.shot);
+    throw error;
+  }
+}
+
 // Our server, a browser and a phone-sized page, all gone when the test ends;
 // what the page logged is shown with the test's result.
 async function phonePage(t) {
@@ -76,19 +86,20 @@ test('the page plays by taps and resumes its game after a reload', { skip: missi
   await seedDataFolder(page, server.url);
   await page.goto(server.url + '/');
   await waitForFirstDraw(page);
-  const box = await layoutBox(page);
-  const menu = await settledBoard(page, box, menuShown, 'the menu');
+  const menu = await screen(page, menuShown, 'the menu');
   keep('menu.png', menu.shot);
 
-  await tap(page, box, LAYOUT.play);
-  const dealt = await settledBoard(page, box, boardShown(menu), 'the board after Play');
+  await tap(page, menu.play);
+  const dealt = await screen(page, boardShown, 'the board after Play');
   keep('board.png', dealt.shot);
+  assert.ok(colorDistance(dealt.backing, dealt.background) > 8,
+    `the board's backing shows between its cards (backing ${dealt.backing}, background ${dealt.background})`);
   const empty = dealt.filled.indexOf(false);
   assert.ok(empty >= 0, 'a new game leaves a cell empty to play in');
 
   const savedBefore = await storedFiles(page);
-  await tap(page, box, CELLS[empty]);
-  const moved = await settledBoard(page, box, (b) => boardShown(menu)(b) && !sameBoard(b, dealt), 'the board after a move');
+  await tap(page, dealt.cells[empty]);
+  const moved = await screen(page, (b) => boardShown(b) && !sameBoard(b, dealt), 'the board after a move');
   keep('moved.png', moved.shot);
   assert.ok(moved.filled[empty] || moved.filled.filter(Boolean).length !== dealt.filled.filter(Boolean).length,
     'the tapped cell took the card, or it merged away');
@@ -104,9 +115,9 @@ test('the page plays by taps and resumes its game after a reload', { skip: missi
 
   await page.reload();
   await waitForFirstDraw(page);
-  const menuAgain = await settledBoard(page, box, menuShown, 'the menu after the reload');
-  await tap(page, box, LAYOUT.play);
-  const resumed = await settledBoard(page, box, boardShown(menuAgain), 'the board after the reload');
+  const menuAgain = await screen(page, menuShown, 'the menu after the reload');
+  await tap(page, menuAgain.play);
+  const resumed = await screen(page, boardShown, 'the board after the reload');
   keep('resumed.png', resumed.shot);
   assert.ok(sameBoard(resumed, moved), `the same board came back: before ${JSON.stringify(moved.colors)}, after ${JSON.stringify(resumed.colors)}`);
   assert.deepEqual(messages.filter((m) => m.startsWith('page error')), []);
@@ -144,7 +155,6 @@ function nearlyOverFiles() {
   }
 }
 
-const postShown = (board) => colorDistance(board.postFace, board.background) > 60;
 
 test('a nearly finished game ends by taps and posts its score to the leaderboard', {
   skip: missing || (!fs.existsSync(nativeGame) && `no native game at ${nativeGame} for the nearly finished game`) || false,
@@ -156,22 +166,25 @@ test('a nearly finished game ends by taps and posts its score to the leaderboard
   await seedDataFolder(page, server.url, files);
   await page.goto(server.url + '/');
   await waitForFirstDraw(page);
-  const box = await layoutBox(page);
-  const menu = await settledBoard(page, box, menuShown, 'the menu');
-  await tap(page, box, LAYOUT.play);
-  let board = await settledBoard(page, box, boardShown(menu), 'the saved board');
+  const menu = await screen(page, menuShown, 'the menu');
+  await tap(page, menu.play);
+  let board = await screen(page, boardShown, 'the saved board');
 
   // Empty cells, one at a time, until the game-over panel stands.
-  for (let move = 0; move < 40 && !postShown(board); move += 1) {
+  // A card's explanation may stand over the board (no card shows through
+  // it): its "Got it" closes it, as a player would.
+  for (let move = 0; move < 40 && !postShown(menu)(board); move += 1) {
+    const close = await buttonAt(page, BUTTONS.close);
     const empty = board.filled.indexOf(false);
-    await tap(page, box, CELLS[empty >= 0 ? empty : move % CELLS.length]);
+    if (close && !board.filled.some(Boolean)) await tap(page, close);
+    else if (board.cells.length) await tap(page, board.cells[empty >= 0 ? empty : move % board.cells.length]);
     await sleep(800);
-    board = await readBoard(page, box);
+    board = await readBoard(page);
   }
-  const over = await settledBoard(page, box, postShown, 'the game-over panel');
+  const over = await screen(page, postShown(menu), 'the game-over panel');
   keep('game-over.png', over.shot);
 
-  await tap(page, box, LAYOUT.post);
+  await tap(page, over.post);
   let rows = [];
   const deadline = Date.now() + 15000;
   while (Date.now() < deadline && rows.length === 0) {
