@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Keyboard.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -130,6 +131,22 @@ void InputField::SetText(const std::string& value) {
     text_ = value;
     Refresh();
     onValueChanged.Invoke(text_);
+}
+
+namespace {
+bool FieldFocusedUnder(const SceneObject* o) {
+    if (!o->activeSelf()) return false;
+    if (auto* field = o->GetComponent<InputField>(); field && field->isFocused()) return true;
+    for (auto& child : o->children())
+        if (FieldFocusedUnder(child.get())) return true;
+    return false;
+}
+}  // namespace
+
+bool InputField::AnyFocused() {
+    for (auto& root : World::Get().roots())
+        if (FieldFocusedUnder(root.get())) return true;
+    return false;
 }
 
 void InputField::ActivateInputField() {

@@ -109,6 +109,8 @@ public:
     const std::string& text() const { return text_; }
     void SetText(const std::string& value);
     bool isFocused() const { return focused_; }
+    // Whether a field of the world's active objects is being typed in.
+    static bool AnyFocused();
     void ActivateInputField();
     void DeactivateInputField();
     void OnPointerClick(PointerEventData& e) override;

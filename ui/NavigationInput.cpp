@@ -29,14 +29,6 @@ State& S() {
 }
 const bool kReset = engine::Statics::Register([] { S() = State{}; });
 
-bool FieldFocusedUnder(const engine::SceneObject* o) {
-    if (!o->activeSelf()) return false;
-    if (auto* field = o->GetComponent<engine::InputField>(); field && field->isFocused()) return true;
-    for (auto& child : o->children())
-        if (FieldFocusedUnder(child.get())) return true;
-    return false;
-}
-
 // Asked as the keys arrive, before any field's own update ends its edit on
 // Enter: that Enter was the field's, not a press of whatever has the focus.
 void Listen() {
@@ -44,11 +36,7 @@ void Listen() {
     if (s.listening) return;
     s.listening = true;
     Keyboard::OnKeyDown().Add([](Key) {
-        for (auto& root : engine::World::Get().roots())
-            if (FieldFocusedUnder(root.get())) {
-                S().typingFrame = engine::Time::frameCount();
-                return;
-            }
+        if (engine::InputField::AnyFocused()) S().typingFrame = engine::Time::frameCount();
     });
 }
 

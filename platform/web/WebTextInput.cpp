@@ -66,14 +66,6 @@ EM_JS(int, PageFieldFocused, (), {
     return field && document.activeElement === field ? 1 : 0;
 });
 
-bool FieldFocusedUnder(const engine::SceneObject* o) {
-    if (!o->activeSelf()) return false;
-    if (auto* field = o->GetComponent<engine::InputField>(); field && field->isFocused()) return true;
-    for (auto& child : o->children())
-        if (FieldFocusedUnder(child.get())) return true;
-    return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -94,12 +86,7 @@ void WebTextInput::Open() {
 
 void WebTextInput::Follow() {
     if (!g_open) return;
-    bool focused = false;
-    for (auto& root : engine::World::Get().roots())
-        if (FieldFocusedUnder(root.get())) {
-            focused = true;
-            break;
-        }
+    const bool focused = engine::InputField::AnyFocused();
     if (focused == g_focused) return;
     g_focused = focused;
     FocusPageField(focused ? 1 : 0);
