@@ -7,6 +7,7 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "platform/raster/Hash.h"
 #include "platform/raster/RichText.h"
 #include "platform/raster/Sprites.h"
 
@@ -16,22 +17,6 @@ using engine::SceneObject;
 using engine::Vector2;
 
 namespace {
-
-constexpr std::uint64_t FNV_OFFSET = 1469598103934665603ull;
-constexpr std::uint64_t FNV_PRIME = 1099511628211ull;
-
-std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * FNV_PRIME;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * FNV_PRIME;
-    return h;
-}
 
 // An upright quad with sane corners, which our rasteriser draws as the rect
 // its corners round to.
@@ -197,8 +182,8 @@ void SceneWalk::Build(Rect area, Color background) {
     spriteV_ = atlasHeight_ > 0 ? float(SpriteAtlas::HEIGHT) / float(atlasHeight_) : 1.0f;
     clips_.clear();
     back_.Begin(area_, background);
-    signature_ = Mix(FNV_OFFSET, &area_, sizeof area_);
-    signature_ = Mix(signature_, &background, sizeof background);
+    signature_ = hash::MixBytes(hash::SEED, &area_, sizeof area_);
+    signature_ = hash::MixBytes(signature_, &background, sizeof background);
     for (SceneObject* root : engine::World::Get().RootsInDrawOrder()) Visit(root);
     EvictUnused();
 }
@@ -243,7 +228,7 @@ void SceneWalk::Visit(SceneObject* o) {
         if (!clips_.empty()) ClipPolygon(shape, clips_.back(), scratchA_);
         // An empty mask hides every child; a degenerate polygon does the same.
         if (shape.empty()) return;
-        signature_ = Mix(signature_, shape.data(), shape.size() * sizeof(Vertex));
+        signature_ = hash::MixBytes(signature_, shape.data(), shape.size() * sizeof(Vertex));
         back_.PushClip(shape);
         clips_.push_back(std::move(shape));
     }
@@ -423,7 +408,7 @@ bool SceneWalk::WholeImage(const SceneObject& o, const engine::Image& image, con
                                    static_cast<std::int32_t>(kind), static_cast<std::int32_t>(clips_.size()),
                                    c.r | c.g << 8 | c.b << 16 | c.a << 24, m.a < 0, m.d < 0, piece.shadowDx,
                                    piece.shadowDy, sc.r | sc.g << 8 | sc.b << 16 | sc.a << 24};
-    signature_ = Mix(signature_, record, sizeof record);
+    signature_ = hash::MixBytes(signature_, record, sizeof record);
     back_.WholeImage(piece);
     return true;
 }
@@ -454,12 +439,12 @@ void SceneWalk::Emit(Polygon& poly, const Picture& picture) {
         for (int i = 0; i < 4; ++i)
             drawn[i] = {{std::round(poly[i].position.x), std::round(poly[i].position.y)}, poly[i].color,
                         poly[i].texCoord};
-        signature_ = Mix(signature_, drawn, sizeof drawn);
+        signature_ = hash::MixBytes(signature_, drawn, sizeof drawn);
     } else {
-        signature_ = Mix(signature_, poly.data(), poly.size() * sizeof(Vertex));
+        signature_ = hash::MixBytes(signature_, poly.data(), poly.size() * sizeof(Vertex));
     }
-    signature_ = Mix(signature_, &picture.id, sizeof picture.id);
-    signature_ = Mix(signature_, &clip, sizeof clip);
+    signature_ = hash::MixBytes(signature_, &picture.id, sizeof picture.id);
+    signature_ = hash::MixBytes(signature_, &clip, sizeof clip);
     back_.Piece(poly, picture);
 }
 
@@ -478,7 +463,7 @@ void SceneWalk::DrawText(const SceneObject& o, const engine::Text& text, const A
         const TextPicture& tex = entry->picture;
         engine::Color c = color;
         if (piece.hasColor && !shadow) c = {piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a};
-        signature_ = Mix(signature_, piece.text.data(), piece.text.size());
+        signature_ = hash::MixBytes(signature_, piece.text.data(), piece.text.size());
         engine::Rect local = piece.local;
         if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
             // Unrotated: put the glyphs on whole pixels at their raster size,

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <system_error>
 
+#include "platform/raster/Hash.h"
 #include "platform/raster/RasterPixels.h"
 
 namespace platform::raster {
@@ -445,26 +446,9 @@ Rect SoftwareRaster::Reach(const Item& item) const {
 }
 
 namespace {
-constexpr std::uint64_t SUM_SEED = 1469598103934665603ull;
-constexpr std::uint64_t SUM_PRIME = 1099511628211ull;
-
-inline std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-    h = (h ^ v) * SUM_PRIME;
-    return h ^ (h >> 29);
-}
-
-std::uint64_t MixBytes(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = Mix(h, w);
-    }
-    std::uint64_t tail = 0;
-    if (n > i) std::memcpy(&tail, p + i, n - i);  // an empty clip has no data pointer at all
-    return Mix(h, tail ^ n);
-}
+using hash::Mix;
+using hash::MixBytes;
+constexpr std::uint64_t SUM_SEED = hash::SEED;
 
 std::uint64_t MixRect(std::uint64_t h, const Rect& r) {
     return Mix(Mix(h, std::uint64_t(std::uint32_t(r.x)) << 32 | std::uint32_t(r.y)),
