@@ -168,19 +168,36 @@ test('a nearly finished game ends by taps and posts its score to the leaderboard
   await waitForFirstDraw(page);
   const menu = await screen(page, menuShown, 'the menu');
   await tap(page, menu.play);
-  let board = await screen(page, boardShown, 'the saved board');
+  await screen(page, boardShown, 'the saved board');
 
-  // Empty cells, one at a time, until the game-over panel stands.
-  // A card's explanation may stand over the board (no card shows through
-  // it): its "Got it" closes it, as a player would.
-  for (let move = 0; move < 40 && !postShown(menu)(board); move += 1) {
-    const close = await buttonAt(page, BUTTONS.close);
-    const empty = board.filled.indexOf(false);
-    if (close && !board.filled.some(Boolean)) await tap(page, close);
-    else if (board.cells.length) await tap(page, board.cells[empty >= 0 ? empty : move % board.cells.length]);
-    await sleep(800);
-    board = await readBoard(page);
+  // Played out by taps as the native build's simple player plays (an active
+  // card to merge, else an empty cell, else a special card of the coming
+  // level), reading the game's own state. A tap that changes nothing means
+  // something stands over the board (a card's explanation): its "Got it"
+  // closes it, as a player's would.
+  const model = () => page.evaluate(() => (window.dyeworks ? window.dyeworks.state() : null));
+  const nextCell = (s) => {
+    const board = s.board || [];
+    const coming = s.pipeline && s.pipeline.length ? s.pipeline[0].level : -1;
+    return board.find((c) => c.cell === 'ACTIVE') || board.find((c) => c.cell === 'EMPTY') ||
+      board.find((c) => c.type !== 'STANDARD' && c.type !== 'BOMB' && c.level === coming);
+  };
+  let state = await model();
+  for (let move = 0; move < 80 && state && state.state !== 'GAME_OVER'; move += 1) {
+    const before = JSON.stringify(state.board);
+    const cell = nextCell(state);
+    const at = cell ? await page.evaluate(({ x, y }) => window.dyeworks.cell(x, y), cell) : null;
+    if (at) await tap(page, at);
+    await sleep(700);
+    state = await model();
+    if (state && state.state !== 'GAME_OVER' && JSON.stringify(state.board) === before) {
+      const close = await buttonAt(page, BUTTONS.close);
+      if (close) await tap(page, close);
+      await sleep(700);
+      state = await model();
+    }
   }
+  assert.equal(state && state.state, 'GAME_OVER', 'the nearly finished game ended by taps');
   const over = await screen(page, postShown(menu), 'the game-over panel');
   keep('game-over.png', over.shot);
 
