@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Audio.h"
+#include "engine/DataFolderWriter.h"
 #include "engine/Log.h"
 #include "engine/PlatformInfo.h"
 #include "engine/PointerPolling.h"
@@ -242,12 +243,17 @@ void SdlPlatform::Handle(const SDL_Event& e) {
     };
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
+        // A phone may end an app it sent to the background without a word:
+        // the saves still on their way to the disk are written first.
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_TERMINATING: engine::DataFolderWriter::Drain(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 UpdateArea();
                 forceRedraw_ = true;
             }
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine::DataFolderWriter::Drain();
             break;
         case SDL_MOUSEBUTTONDOWN:
             pollButton(e.button, true);

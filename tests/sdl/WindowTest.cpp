@@ -4,7 +4,11 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "engine/DataFolder.h"
+#include "engine/DataFolderWriter.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -102,6 +106,28 @@ TEST_F(WindowTest, PresentsOnlyWhenSomethingChanged) {
     EXPECT_EQ(window.framesPresented(), presented + 1);
     EXPECT_TRUE(At(60, 160).r > 240);
     EXPECT_TRUE(At(100, 160).r < 100);  // where it was: the background again
+}
+
+// A phone may end an app it has sent to the background without another
+// word: what the writer still holds goes to the disk before then.
+TEST_F(WindowTest, SavesOnTheirWayAreWrittenWhenTheAppLeavesTheForeground) {
+    if (!window.Open(180, 320)) GTEST_SKIP() << "no offscreen video driver: " << window.error();
+    window.SetFixedStep(1.0 / 60);
+    engine::DataFolderWriter::SetBackground(true);
+    for (Uint32 event : {Uint32(SDL_APP_WILLENTERBACKGROUND), Uint32(SDL_APP_TERMINATING)}) {
+        SCOPED_TRACE(event);
+        const std::string path = engine::DataFolder::Path() + "/waiting-" + std::to_string(event);
+        engine::DataFolderWriter::HoldForTests(true);
+        ASSERT_TRUE(engine::DataFolderWriter::Write(path, "the newest game"));
+        window.RunFrame();
+        ASSERT_FALSE(std::filesystem::exists(path)) << "held on the writer";
+        SDL_Event e{};
+        e.type = event;
+        SDL_PushEvent(&e);
+        window.RunFrame();
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    engine::DataFolderWriter::SetBackground(false);
 }
 
 }  // namespace
