@@ -4,31 +4,17 @@
 // window its recorded frames and keeps the live mouse out.
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include "app/ReplayFile.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "platform/sdl/SdlPlatform.h"
-#include "tests/support/EngineTest.h"
+#include "tests/sdl/OffscreenWindowTest.h"
 
 namespace {
 
-class WindowReplayTest : public testsupport::EngineTest {
+class WindowReplayTest : public testsupport::OffscreenWindowTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("DYEWORKS_RENDERER", "software", 1);
-    }
-    void TearDown() override {
-        window.Close();
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("DYEWORKS_RENDERER");
-        EngineTest::TearDown();
-    }
     void PushClick(int x, int y, Uint32 type) {
         SDL_Event e{};
         e.type = type;
@@ -38,8 +24,6 @@ protected:
         e.button.y = y;
         SDL_PushEvent(&e);
     }
-
-    platform::sdl::SdlPlatform window;
 };
 
 TEST_F(WindowReplayTest, TheWindowsFramesAndMouseAreRecordedAndPlayedBackInTheirPlace) {

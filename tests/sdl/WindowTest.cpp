@@ -3,7 +3,6 @@
 // window's own surface, on SDL's offscreen driver, so no display is needed.
 #include <SDL.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -11,26 +10,14 @@
 #include "engine/DataFolderWriter.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "platform/sdl/SdlPlatform.h"
-#include "tests/support/EngineTest.h"
+#include "tests/sdl/OffscreenWindowTest.h"
 
 namespace {
 
 using engine::SceneObject;
 
-class WindowTest : public testsupport::EngineTest {
+class WindowTest : public testsupport::OffscreenWindowTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("DYEWORKS_RENDERER", "software", 1);
-    }
-    void TearDown() override {
-        window.Close();
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("DYEWORKS_RENDERER");
-        EngineTest::TearDown();
-    }
     // A pixel of the window's surface.
     struct Rgb {
         int r, g, b;
@@ -41,8 +28,6 @@ protected:
         SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g, &b);
         return {r, g, b};
     }
-
-    platform::sdl::SdlPlatform window;
 };
 
 TEST_F(WindowTest, DrawsIntoItsSurfaceAndIntoTheNewOneAfterAResize) {
