@@ -22,6 +22,8 @@ SceneObject::~SceneObject() {
     // Children first, then our own components, so a component's destructor
     // still finds its object.
     children_.clear();
+    ForgetLookups();
+    tearingDown_ = true;
     components_.clear();
 }
 
@@ -187,6 +189,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     c->object_ = this;
     // Not in the update lists until its Start has run, which marks them.
     components_.push_back(std::move(component));
+    ForgetLookups();
     if (!activeInHierarchy()) return;  // Awake waits for the first activation
     c->AwakeOnce();
     if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) c->CallOnEnable();

@@ -43,6 +43,8 @@ template <typename T> T* CastComponent(Component* c) {
     }
     return k.offset < 0 ? nullptr : reinterpret_cast<T*>(base + k.offset);
 }
+// One per type asked for, for its address: GetComponent's memo knows a type by it.
+template <typename T> inline constexpr char LOOKUP_TAG = 0;
 }  // namespace detail
 
 // A weak handle to a scene object; compares equal to empty once the node is
@@ -222,6 +224,20 @@ private:
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
     mutable TransformCache transform_;
+    // GetComponent's last answers (none found included), by the type asked
+    // for: the drawing walk, hit tests and handlers ask the same few every
+    // frame. Forgotten whenever the component list changes.
+    struct Lookup {
+        const void* type = nullptr;
+        void* component = nullptr;
+    };
+    static constexpr int LOOKUPS = 4;
+    mutable Lookup lookups_[LOOKUPS];
+    mutable std::uint8_t nextLookup_ = 0;
+    bool tearingDown_ = false;  // the components are going: nothing is remembered
+    void ForgetLookups() {
+        for (Lookup& l : lookups_) l = {};
+    }
 };
 
 template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... args) {
@@ -232,9 +248,16 @@ template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... a
 }
 
 template <typename T> T* SceneObject::GetComponent() const {
+    const void* type = &detail::LOOKUP_TAG<T>;
+    for (const Lookup& l : lookups_)
+        if (l.type == type) return static_cast<T*>(l.component);
+    T* found = nullptr;
     for (auto& c : components_)
-        if (auto* t = detail::CastComponent<T>(c.get())) return t;
-    return nullptr;
+        if ((found = detail::CastComponent<T>(c.get()))) break;
+    if (tearingDown_) return found;
+    lookups_[nextLookup_] = {type, found};
+    nextLookup_ = static_cast<std::uint8_t>((nextLookup_ + 1) % LOOKUPS);
+    return found;
 }
 
 template <typename T> std::vector<T*> SceneObject::GetComponents() const {

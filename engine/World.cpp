@@ -154,7 +154,9 @@ void World::RunDestroys() {
             auto& list = o->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
             MarkChangedFor(c);
+            o->ForgetLookups();  // its destructor must not be given itself
             if (it != list.end()) list.erase(it);
+            o->ForgetLookups();
         }
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();

@@ -102,6 +102,49 @@ TEST_F(SceneObjectTest, HandlesEmptyAtTheEndOfTheFrameOfTheirDestroy) {
     EXPECT_TRUE(World::Get().roots().empty());
 }
 
+TEST_F(SceneObjectTest, GetComponentKeepsUpWithComponentsComingAndGoing) {
+    // The same few kinds asked for again and again, and more kinds than are
+    // remembered, as components come and go: each answer is the first
+    // component of that kind at the time.
+    SceneObject* o = SceneObject::Create("o");
+    struct Watcher : Component {};
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Watcher* watcher = nullptr;
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto few = [&] {
+            EXPECT_EQ(o->GetComponent<Image>(), image);
+            EXPECT_EQ(o->GetComponent<Text>(), text);
+            EXPECT_EQ(o->GetComponent<Watcher>(), watcher);
+        };
+        few();
+        few();  // now remembered
+        EXPECT_EQ(o->GetComponent<Graphic>(), text ? static_cast<Graphic*>(text) : image);  // the first one
+        EXPECT_EQ(o->GetComponent<Shadow>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Mask>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Canvas>(), nullptr);
+        few();  // after more kinds than are remembered
+        few();
+    };
+    check("none yet");
+    text = o->AddComponent<Text>();
+    check("a text");
+    image = o->AddComponent<Image>();
+    watcher = o->AddComponent<Watcher>();
+    check("a text, then an image and a watcher");
+    Component::Destroy(text);
+    Component::Destroy(watcher);
+    platform.StepFrame();
+    text = nullptr;
+    watcher = nullptr;
+    check("the text and the watcher gone");
+    Component::Destroy(image);
+    platform.StepFrame();
+    image = nullptr;
+    check("all gone");
+}
+
 TEST_F(SceneObjectTest, ChildrenKeepTheirOrderAndSiblingMoves) {
     SceneObject* parent = SceneObject::Create("parent");
     for (const char* n : {"a", "b", "c"}) SceneObject::Create(n, parent);
