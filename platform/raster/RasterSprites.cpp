@@ -1,7 +1,9 @@
 // Our rasteriser's cached sprites: made once from their source, tinted and
 // premultiplied, kept as runs per row, dropped when no longer shown.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/raster/RasterPixels.h"
 #include "platform/raster/SoftwareRaster.h"
@@ -48,6 +50,18 @@ PixelBuffer SoftwareRaster::MakeSource(const PixelBuffer& straight) {
 }
 
 SoftwareRaster::Sprite* SoftwareRaster::SpriteFor(const Key& key, const Source& source) {
+    const std::size_t n = nextRecent_++;
+    if (n < recent_.size() && recent_[n].key == key) {
+        recent_[n].sprite->lastUsed = frame_;
+        return recent_[n].sprite;
+    }
+    Sprite* sprite = FindSprite(key, source);
+    if (n < recent_.size()) recent_[n] = {key, sprite};
+    else if (n == recent_.size()) recent_.push_back({key, sprite});
+    return sprite;
+}
+
+SoftwareRaster::Sprite* SoftwareRaster::FindSprite(const Key& key, const Source& source) {
     auto it = sprites_.find(key);
     if (it == sprites_.end()) {
         auto sprite = std::make_unique<Sprite>();
@@ -247,47 +261,58 @@ void SoftwareRaster::Classify(Sprite& s, const std::vector<std::uint32_t>& pictu
         s.rowRuns.push_back(static_cast<std::uint32_t>(s.runs.size()));
     }
     s.px.resize(s.px.size() + PAD, 0);  // blending reads a few pixels past a run
-    // Opaque rects for hiding what lies below: the widest band through the
-    // middle row, and the tallest one through the middle column.
-    s.coreCount = 0;
+    // Opaque rects for hiding what lies below, and rects of its middle's
+    // one colour, where a damage tile shows nothing but that colour.
+    s.coreCount = s.flatCount = 0;
     if (s.w < 8 || s.h < 8) return;
-    // The opaque stretch of row y around column x: neighbouring opaque runs join.
-    auto opaqueAround = [&](int y, int x) -> std::pair<int, int> {
+    const int cx = s.w / 2, cy = s.h / 2;
+    // The stretch of row y around column x of runs that `joins` takes.
+    auto around = [&](int y, int x, auto&& joins) -> std::pair<int, int> {
         const std::uint32_t first = s.rowRuns[y], last = s.rowRuns[y + 1];
         for (std::uint32_t i = first; i < last; ++i) {
-            if (!s.runs[i].opaque() || x < s.runs[i].x0 || x >= s.runs[i].x1) continue;
+            if (!joins(s.runs[i]) || x < s.runs[i].x0 || x >= s.runs[i].x1) continue;
             std::uint32_t lo = i, hi = i;
-            while (lo > first && s.runs[lo - 1].opaque() && s.runs[lo - 1].x1 == s.runs[lo].x0) --lo;
-            while (hi + 1 < last && s.runs[hi + 1].opaque() && s.runs[hi + 1].x0 == s.runs[hi].x1) ++hi;
+            while (lo > first && joins(s.runs[lo - 1]) && s.runs[lo - 1].x1 == s.runs[lo].x0) --lo;
+            while (hi + 1 < last && joins(s.runs[hi + 1]) && s.runs[hi + 1].x0 == s.runs[hi].x1) ++hi;
             return {s.runs[lo].x0, s.runs[hi].x1};
         }
         return {0, 0};
     };
-    const int cx = s.w / 2, cy = s.h / 2;
-    const auto middle = opaqueAround(cy, cx);
+    // The widest band through the middle row, and the tallest one through
+    // the middle column, of such stretches.
+    auto bands = [&](auto&& joins, Rect* out, int& count) {
+        const auto middle = around(cy, cx, joins);
+        if (middle.second <= middle.first) return;
+        int top = cy, bottom = cy + 1;
+        auto holds = [&](int y) {
+            auto r = around(y, cx, joins);
+            return r.first <= middle.first && r.second >= middle.second;
+        };
+        while (top > 0 && holds(top - 1)) --top;
+        while (bottom < s.h && holds(bottom)) ++bottom;
+        out[count++] = {middle.first, top, middle.second - middle.first, bottom - top};
+        // Rows holding the middle column, narrowed to what they all share.
+        int tallTop = cy, tallBottom = cy + 1;
+        std::pair<int, int> shared = middle;
+        auto extend = [&](int y) {
+            auto r = around(y, cx, joins);
+            if (r.second <= r.first) return false;
+            shared = {std::max(shared.first, r.first), std::min(shared.second, r.second)};
+            return true;
+        };
+        while (tallTop > 0 && extend(tallTop - 1)) --tallTop;
+        while (tallBottom < s.h && extend(tallBottom)) ++tallBottom;
+        if (tallBottom - tallTop > bottom - top)
+            out[count++] = {shared.first, tallTop, shared.second - shared.first, tallBottom - tallTop};
+    };
+    bands([](const Run& r) { return r.opaque(); }, s.cores, s.coreCount);
+    // The middle pixel's solid colour, if it has one.
+    const auto middle = around(cy, cx, [](const Run& r) { return r.kind == RunKind::Solid; });
     if (middle.second <= middle.first) return;
-    // Rows that hold the whole middle span: the wide band.
-    int top = cy, bottom = cy + 1;
-    auto holds = [&](int y, std::pair<int, int> span) {
-        auto r = opaqueAround(y, cx);
-        return r.first <= span.first && r.second >= span.second;
-    };
-    while (top > 0 && holds(top - 1, middle)) --top;
-    while (bottom < s.h && holds(bottom, middle)) ++bottom;
-    s.cores[s.coreCount++] = {middle.first, top, middle.second - middle.first, bottom - top};
-    // Rows opaque at the middle column, narrowed to what they all share: the tall band.
-    int tallTop = cy, tallBottom = cy + 1;
-    std::pair<int, int> shared = middle;
-    auto extend = [&](int y) {
-        auto r = opaqueAround(y, cx);
-        if (r.second <= r.first) return false;
-        shared = {std::max(shared.first, r.first), std::min(shared.second, r.second)};
-        return true;
-    };
-    while (tallTop > 0 && extend(tallTop - 1)) --tallTop;
-    while (tallBottom < s.h && extend(tallBottom)) ++tallBottom;
-    if (tallBottom - tallTop > bottom - top)
-        s.cores[s.coreCount++] = {shared.first, tallTop, shared.second - shared.first, tallBottom - tallTop};
+    const std::uint32_t first = s.rowRuns[cy], last = s.rowRuns[cy + 1];
+    for (std::uint32_t i = first; i < last; ++i)
+        if (cx >= s.runs[i].x0 && cx < s.runs[i].x1) s.flatColor = s.runs[i].data;
+    bands([&](const Run& r) { return r.kind == RunKind::Solid && r.data == s.flatColor; }, s.flats, s.flatCount);
 }
 
 void SoftwareRaster::Evict() {
@@ -299,6 +324,7 @@ void SoftwareRaster::Evict() {
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         const Sprite& s = *it->second;
         if (s.lastUsed + (over ? 1 : KEEP) < frame_) {
+            recent_.clear();
             cachedBytes_ -= s.bytes();
             it = sprites_.erase(it);
         } else {

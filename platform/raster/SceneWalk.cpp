@@ -184,7 +184,11 @@ void SceneWalk::Build(Rect area, Color background) {
     back_.Begin(area_, background);
     signature_ = hash::MixBytes(hash::SEED, &area_, sizeof area_);
     signature_ = hash::MixBytes(signature_, &background, sizeof background);
-    for (SceneObject* root : engine::World::Get().RootsInDrawOrder()) Visit(root);
+    {
+        // The walk only reads: each node's world values are checked once.
+        const SceneObject::TransformQuery query;
+        for (SceneObject* root : engine::World::Get().RootsInDrawOrder()) Visit(root);
+    }
     EvictUnused();
 }
 

@@ -101,6 +101,7 @@ SoftwareRaster::~SoftwareRaster() {
 void SoftwareRaster::Begin(Rect area, Color background) {
     ++frame_;
     Evict();
+    nextRecent_ = 0;
     area_ = area;
     background_ = background;
     background_.a = 255;
@@ -449,6 +450,7 @@ namespace {
 using hash::Mix;
 using hash::MixBytes;
 constexpr std::uint64_t SUM_SEED = hash::SEED;
+constexpr std::uint64_t FLAT_SEED = hash::SEED + 2;  // a tile of one colour starts its sum again from it
 
 std::uint64_t MixRect(std::uint64_t h, const Rect& r) {
     return Mix(Mix(h, std::uint64_t(std::uint32_t(r.x)) << 32 | std::uint32_t(r.y)),
@@ -478,15 +480,56 @@ bool SoftwareRaster::FindDamage(const PixelView& target, std::uint32_t bars) {
     std::vector<std::uint64_t> clipHashes(clips_.size());
     for (std::size_t c = 0; c < clips_.size(); ++c)
         clipHashes[c] = MixBytes(SUM_SEED + 1, clips_[c].points.data(), clips_[c].points.size() * sizeof(Point));
+    // A tile that an opaque piece covers with one colour shows that colour
+    // whatever lay under it: its sum starts again there, from the colour
+    // alone. So the middle of a growing panel or button stays as it was, and
+    // only its edge is drawn again.
+    Rect flats[2];
     for (const Item& item : items_) {
         const Rect r = Reach(item);
         if (Empty(r)) continue;
         const std::uint64_t h = ItemHash(item, clipHashes);
+        int flatCount = 0;
+        std::uint32_t flatColor = 0;
+        if (item.clip < 0 && item.alpha == 255) {
+            if (item.kind == Kind::Fill) {
+                flats[flatCount++] = r;
+                flatColor = item.color;
+            } else if (item.kind == Kind::Image) {
+                for (int f = 0; f < item.sprite->flatCount; ++f) {
+                    const Rect& local = item.sprite->flats[f];
+                    flats[flatCount++] = Intersect({local.x + item.rect.x, local.y + item.rect.y, local.w, local.h}, r);
+                }
+                flatColor = item.sprite->flatColor;
+            }
+        }
+        const std::uint64_t restart = Mix(FLAT_SEED, flatColor);
+        // The tiles wholly inside each flat rect (a tile cut short by the
+        // view's edge counts by what is left of it), as half-open ranges.
+        struct Range {
+            int x0, x1, y0, y1;
+        } inside[2];
+        for (int f = 0; f < flatCount; ++f) {
+            const Rect& fr = flats[f];
+            if (Empty(fr)) {
+                inside[f] = {0, 0, 0, 0};
+                continue;
+            }
+            const int right = fr.x + fr.w, top = fr.y + fr.h;
+            inside[f] = {(fr.x - view_.x + DAMAGE_TILE - 1) / DAMAGE_TILE,
+                         right >= view_.x + view_.w ? tilesX : (right - view_.x) / DAMAGE_TILE,
+                         (fr.y - view_.y + DAMAGE_TILE - 1) / DAMAGE_TILE,
+                         top >= view_.y + view_.h ? tilesY : (top - view_.y) / DAMAGE_TILE};
+        }
         const int tx0 = (r.x - view_.x) / DAMAGE_TILE, tx1 = (r.x + r.w - 1 - view_.x) / DAMAGE_TILE;
         const int ty0 = (r.y - view_.y) / DAMAGE_TILE, ty1 = (r.y + r.h - 1 - view_.y) / DAMAGE_TILE;
         for (int ty = ty0; ty <= ty1; ++ty) {
             std::uint64_t* row = tileSums_.data() + static_cast<std::size_t>(ty) * tilesX;
-            for (int tx = tx0; tx <= tx1; ++tx) row[tx] = Mix(row[tx], h);
+            int a0 = 0, a1 = 0, b0 = 0, b1 = 0;  // this row's covered columns
+            if (flatCount > 0 && ty >= inside[0].y0 && ty < inside[0].y1) a0 = inside[0].x0, a1 = inside[0].x1;
+            if (flatCount > 1 && ty >= inside[1].y0 && ty < inside[1].y1) b0 = inside[1].x0, b1 = inside[1].x1;
+            for (int tx = tx0; tx <= tx1; ++tx)
+                row[tx] = (tx >= a0 && tx < a1) || (tx >= b0 && tx < b1) ? restart : Mix(row[tx], h);
         }
     }
     const bool same = partial_ && last_.valid && last_.pixels == target.pixels && last_.w == target.w &&

@@ -154,6 +154,9 @@ private:
         std::vector<std::uint32_t> rowRuns;  // h + 1 offsets into runs
         Rect cores[2]{};                 // opaque rects, local pixels
         int coreCount = 0;
+        Rect flats[2]{};                 // rects of one opaque colour, local pixels
+        int flatCount = 0;
+        std::uint32_t flatColor = 0;     // theirs, tinted and premultiplied
         std::uint64_t keyHash = 0;           // what it is made of, for the damage tiles
         std::uint64_t lastUsed = 0;
         std::size_t bytes() const { return px.size() * 4 + runs.size() * sizeof(Run) + rowRuns.size() * 4; }
@@ -204,6 +207,7 @@ private:
 
     void AddImage(const Key& key, Rect r, Rect crop, const Source& source, Color tint, int clip);
     Sprite* SpriteFor(const Key& key, const Source& source);
+    Sprite* FindSprite(const Key& key, const Source& source);  // made if new
     // The whole picture at the sprite's size, into `out`.
     static void Resample(const Key& key, const PixelBuffer& source, std::vector<std::uint32_t>& out);
     static void Classify(Sprite& s, const std::vector<std::uint32_t>& picture);
@@ -290,6 +294,15 @@ private:
     int activeLanes_ = 1;  // lanes drawing the current frame
     bool stop_ = false;
     std::unordered_map<Key, std::unique_ptr<Sprite>, KeyHash> sprites_;
+    // The sprites of the last frame's images in their order: a frame mostly
+    // asks for the same ones in the same order, found here without hashing.
+    // Emptied whenever a sprite goes.
+    struct Recent {
+        Key key;
+        Sprite* sprite;
+    };
+    std::vector<Recent> recent_;
+    std::size_t nextRecent_ = 0;
     std::size_t cachedBytes_ = 0;
     std::uint64_t frame_ = 0;
     Rect view_{0, 0, 0, 0};  // area_ inside the target, set by Finish

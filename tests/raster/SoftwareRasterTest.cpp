@@ -417,6 +417,66 @@ TEST_F(SoftwareRasterTest, AFrameDrawnOverTheLastLooksAsIfDrawnWhole) {
     }
 }
 
+TEST_F(SoftwareRasterTest, UnderAPanelOfOneColourOnlyWhatShowsIsDrawnAgain) {
+    // A panel of one colour hides what lies under it, and its middle looks
+    // the same at any size: a frame draws again only its edges and what lies
+    // over it, and still looks as if drawn whole.
+    constexpr int W = 256, H = 160;
+    constexpr int MIDDLE_X = 120, MIDDLE_Y = 80;  // inside the panel, away from the pieces over it
+    const SoftwareRaster::Source plainBlue = Plain(BLUE);
+    struct Scene {
+        Rect panel{40, 20, 160, 120};
+        Rect under{100, 60, 20, 20};
+        Rect over{60, 40, 10, 10};
+    };
+    struct Kind {
+        const char* what;
+        bool image;
+    };
+    struct Change {
+        const char* what;
+        std::function<void(Scene&)> edit;
+        bool drawsTheMiddle;
+        bool drawsAnything;
+    };
+    const Kind kinds[] = {{"a flat panel", false}, {"an image of one colour", true}};
+    const Change changes[] = {
+        {"the panel grows a pixel each way", [](Scene& s) { s.panel = {39, 19, 162, 122}; }, false, true},
+        {"what it hides moves", [](Scene& s) { s.under.x += 4; }, false, false},
+        {"a piece over it moves", [](Scene& s) { s.over.x += 2; }, false, true},
+        {"the panel moves away", [](Scene& s) { s.panel.x += 100; }, true, true},
+    };
+    for (const Kind& kind : kinds)
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(kind.what) + ": " + change.what);
+            auto draw = [&](SoftwareRaster& r, PixelBuffer& pixels, const Scene& scene) {
+                r.Begin({0, 0, W, H}, WHITE);
+                r.Fill({0, 0, W, H}, WHITE, -1);
+                r.Fill(scene.under, RED, -1);
+                if (kind.image) r.Image(scene.panel, plainBlue, 0, 0, 4, 4, WHITE, -1);
+                else r.Fill(scene.panel, BLUE, -1);
+                r.Fill(scene.over, GREEN, -1);
+                r.Finish(pixels.view());
+            };
+            SoftwareRaster partial, whole;
+            whole.SetPartial(false);
+            PixelBuffer kept(W, H), fresh(W, H);
+            const Scene base;
+            draw(partial, kept, base);
+            const std::uint32_t middle = kept.At(MIDDLE_X, MIDDLE_Y);
+            kept.At(MIDDLE_X, MIDDLE_Y) = STALE;
+            Scene next = base;
+            change.edit(next);
+            draw(partial, kept, next);
+            draw(whole, fresh, next);
+            EXPECT_FALSE(partial.drewWhole());
+            EXPECT_EQ(!partial.damage().empty(), change.drawsAnything);
+            EXPECT_EQ(kept.At(MIDDLE_X, MIDDLE_Y) != STALE, change.drawsTheMiddle);
+            if (!change.drawsTheMiddle) kept.At(MIDDLE_X, MIDDLE_Y) = middle;
+            EXPECT_EQ(std::memcmp(kept.pixels(), fresh.pixels(), static_cast<std::size_t>(W) * H * 4), 0);
+        }
+}
+
 TEST_F(SoftwareRasterTest, HalfBlackOverAnythingHalvesIt) {
     const Rect r{16, 16, 32, 32};
     const Color halfBlack{0, 0, 0, 128};
