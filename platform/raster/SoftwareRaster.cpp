@@ -637,13 +637,20 @@ void SoftwareRaster::Finish(const PixelView& target) {
         return;
     }
 
+    // Only what is drawn again needs its occluders and pieces sorted out:
+    // everything below looks inside the rect around the changed ones.
+    Rect dirty = drawn_[0];
+    for (const Rect& r : drawn_) {
+        const int x0 = std::min(dirty.x, r.x), y0 = std::min(dirty.y, r.y);
+        dirty = {x0, y0, std::max(dirty.x + dirty.w, r.x + r.w) - x0, std::max(dirty.y + dirty.h, r.y + r.h) - y0};
+    }
     occluders_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (it.clip >= 0 || it.alpha != 255) continue;
         auto add = [&](Rect r) {
             r = Intersect(Intersect(r, it.crop), view_);
-            if (r.w * r.h >= MIN_OCCLUDER_PIXELS) occluders_.push_back({r, i + 1});
+            if (r.w * r.h >= MIN_OCCLUDER_PIXELS && !Empty(Intersect(r, dirty))) occluders_.push_back({r, i + 1});
         };
         if (it.kind == Kind::Fill) add(it.rect);
         if (it.kind == Kind::Image)
@@ -655,9 +662,12 @@ void SoftwareRaster::Finish(const PixelView& target) {
     tilesX_ = (view_.w + TILE - 1) / TILE;
     tilesY_ = (view_.h + TILE - 1) / TILE;
     tiles_.resize(static_cast<std::size_t>(tilesX_) * tilesY_);
-    for (auto& tile : tiles_) tile.clear();
+    // Tiles outside the dirty rect keep stale lists, which nothing reads.
+    for (int ty = (dirty.y - view_.y) / TILE; ty <= (dirty.y + dirty.h - 1 - view_.y) / TILE; ++ty)
+        for (int tx = (dirty.x - view_.x) / TILE; tx <= (dirty.x + dirty.w - 1 - view_.x) / TILE; ++tx)
+            tiles_[static_cast<std::size_t>(ty) * tilesX_ + tx].clear();
     for (std::size_t id = 0; id < occluders_.size(); ++id) {
-        const Rect& r = occluders_[id].rect;
+        const Rect r = Intersect(occluders_[id].rect, dirty);
         for (int ty = (r.y - view_.y) / TILE; ty <= (r.y + r.h - 1 - view_.y) / TILE; ++ty)
             for (int tx = (r.x - view_.x) / TILE; tx <= (r.x + r.w - 1 - view_.x) / TILE; ++tx)
                 tiles_[static_cast<std::size_t>(ty) * tilesX_ + tx].push_back(static_cast<std::uint32_t>(id));
@@ -673,9 +683,10 @@ void SoftwareRaster::Finish(const PixelView& target) {
     backdrop_ = {Kind::Fill, -1, area_, area_, Premultiplied(background_), 255, nullptr, -1};
     bandCount_ = (view_.h + BAND - 1) / BAND;
     bandItems_.resize(bandCount_);
-    for (auto& list : bandItems_) list.clear();
+    for (int k = (dirty.y - view_.y) / BAND; k <= (dirty.y + dirty.h - 1 - view_.y) / BAND; ++k)
+        bandItems_[k].clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Rect r = Intersect(items_[i].crop, view_);
+        const Rect r = Intersect(items_[i].crop, dirty);
         if (Empty(r)) continue;
         for (int k = (r.y - view_.y) / BAND; k <= (r.y + r.h - 1 - view_.y) / BAND; ++k)
             bandItems_[k].push_back(static_cast<std::uint32_t>(i));
