@@ -13,7 +13,9 @@
 //   next frame finds its window as it left it.
 // - Idle: the menu left open (its Play button pulses) and the board left
 //   alone, 10 s each in the real paced loop, CPU of the process and of the X
-//   server.
+//   server. Its floor: a loop that reads the events and sleeps as often as
+//   the game's did, and presents as many frames of as many rects and pixels
+//   as the game's, drawing nothing.
 // - Peak memory: a fresh process (this program again) plays at 1440 x 2560;
 //   its peak resident size is read when it ends.
 //
@@ -369,6 +371,51 @@ public:
         SDL_UpdateWindowSurface(window.window());
     }
 
+    // The idle floor: as many loop passes as the game made in `seconds`,
+    // each reading the events and sleeping out its share of the time, and
+    // on as many of them as the game presented, `rects` strips of its mean
+    // damage presented (filled first, so the window system has pixels to
+    // take). What any window that keeps a pulse going costs, before drawing
+    // anything of its own.
+    struct IdleLoad {
+        double seconds;
+        std::uint64_t passes, presents, rects, pixels;
+    };
+    void IdleFloor(const IdleLoad& load, const XServer& x, Costs& costs) {
+        SDL_Surface* s = window.surface();
+        if (!s || load.passes == 0) return;
+        const std::size_t bytes = static_cast<std::size_t>(s->pitch) * s->h;
+        saved_.resize(bytes);
+        std::memcpy(saved_.data(), s->pixels, bytes);
+        const std::uint64_t presents = std::max<std::uint64_t>(load.presents, 1);
+        const int count = static_cast<int>(std::clamp<std::uint64_t>((load.rects + presents / 2) / presents, 1, 64));
+        const int stripH = static_cast<int>(std::clamp<std::uint64_t>(load.pixels / presents / count / s->w, 1, s->h / count));
+        std::vector<SDL_Rect> strips;
+        for (int i = 0; i < count; ++i) strips.push_back({0, i * (s->h / count), s->w, stripH});
+        const double pass = load.seconds / static_cast<double>(load.passes);
+        const Uint32 colours[2] = {SDL_MapRGB(s->format, 0, 0, 0), SDL_MapRGB(s->format, 255, 255, 255)};
+        Stopwatch watch(x);
+        const double start = Now();
+        std::uint64_t shown = 0;
+        for (std::uint64_t i = 0; i < load.passes; ++i) {
+            const double passStart = Now();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            if ((i + 1) * load.presents / load.passes > shown) {
+                ++shown;
+                for (const SDL_Rect& r : strips) SDL_FillRect(s, &r, colours[shown % 2]);
+                SDL_UpdateWindowSurfaceRects(window.window(), strips.data(), count);
+            }
+            const int ms = static_cast<int>((pass - (Now() - passStart)) * 1000);
+            if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+        }
+        watch.AddTo(costs, static_cast<double>(shown));
+        costs.wall = Now() - start;
+        std::memcpy(s->pixels, saved_.data(), bytes);
+        SDL_UpdateWindowSurface(window.window());
+    }
+
     platform::sdl::SdlPlatform window;
     std::optional<GameScreen> screen;
     std::string error;
@@ -465,20 +512,29 @@ void BM_Idle(benchmark::State& state) {
         }
         game.window.Run(1.0);  // settles
         const auto passes = game.window.loopPasses(), presented = game.window.framesPresented();
+        const auto rects = game.window.rectsPresented(), pixels = game.window.pixelsPresented();
         Costs c;
         Stopwatch watch(x);
         game.window.Run(10.0);
         watch.AddTo(c, 0);
         const double seconds = c.wall;
         const double cpu = c.cpu * 10 / seconds, xcpu = c.x * 10 / seconds;
+        const WindowGame::IdleLoad load{seconds, game.window.loopPasses() - passes,
+                                        game.window.framesPresented() - presented,
+                                        game.window.rectsPresented() - rects, game.window.pixelsPresented() - pixels};
+        Costs f;
+        game.IdleFloor(load, x, f);
+        const double floorCpu = f.wall > 0 ? (f.cpu + f.x) * 10 / f.wall : 0;
         state.counters["cpu_s_per_10s"] = cpu;
         state.counters["x_cpu_s_per_10s"] = xcpu;
         state.counters["total_s_per_10s"] = cpu + xcpu;
-        state.counters["loop_passes"] = static_cast<double>(game.window.loopPasses() - passes);
-        state.counters["frames_presented"] = static_cast<double>(game.window.framesPresented() - presented);
+        state.counters["floor_total_s_per_10s"] = floorCpu;
+        state.counters["loop_passes"] = static_cast<double>(load.passes);
+        state.counters["frames_presented"] = static_cast<double>(load.presents);
+        state.counters["pixels_per_present"] = load.presents ? double(load.pixels) / double(load.presents) : 0;
         const std::string what = std::string(onBoard ? "board" : "menu") + " left open, " + SizeName(w, h);
         benchsupport::RecordTarget("window " + what + ": CPU per 10 s, X included",
-                                   {cpu + xcpu, "s", 0, IDLE_TARGET_S, true});
+                                   {cpu + xcpu, "s", load.presents ? floorCpu : 0, IDLE_TARGET_S, true});
         benchsupport::RecordTarget("window " + what + ": of that, the X server", {xcpu, "s", 0, 0});
         state.SetLabel(x.found() ? "X server counted" : "X server not found: its CPU is not counted");
     }

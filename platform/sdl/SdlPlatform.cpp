@@ -335,6 +335,8 @@ bool SdlPlatform::Present() {
     const std::vector<SDL_Rect>& rects = scene_->damage();
     if (rects.empty()) return false;
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    rectsPresented_ += rects.size();
+    for (const SDL_Rect& r : rects) pixelsPresented_ += static_cast<std::uint64_t>(r.w) * r.h;
     return true;
 }
 

@@ -60,6 +60,9 @@ public:
     // Frames that put anything on screen.
     std::uint64_t framesPresented() const { return framesPresented_; }
     std::uint64_t loopPasses() const { return loopPasses_; }
+    // What the presented frames sent to the window, without a GPU: rects and their pixels.
+    std::uint64_t rectsPresented() const { return rectsPresented_; }
+    std::uint64_t pixelsPresented() const { return pixelsPresented_; }
     bool idle() const { return idle_; }
 
 private:
@@ -81,6 +84,7 @@ private:
     int idleWakeMs_ = IDLE_WAKE_MS;  // how long an idle pass may sleep: until the next timed wait
     std::uint64_t lastSignature_ = 0, lastCounter_ = 0;
     std::uint64_t framesDrawn_ = 0, framesPresented_ = 0, loopPasses_ = 0;
+    std::uint64_t rectsPresented_ = 0, pixelsPresented_ = 0;
     double fixedStep_ = 0;
     std::map<SDL_FingerID, int> fingers_;
 };
