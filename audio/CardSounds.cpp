@@ -119,12 +119,15 @@ Prepared& P() {
     static Prepared p;
     return p;
 }
-const bool kReset = engine::Statics::Register([] {
-    Prepared& p = P();
-    p.worker = std::jthread();
-    std::lock_guard g(p.lock);
-    p.clips = {};
-});
+// A fresh start (each simulated game, each test) stops the worker but keeps
+// the clips made: they are the same samples every time, and making them
+// again would cost a simulated game more than playing it.
+const bool kReset = engine::Statics::Register([] { P().worker = std::jthread(); });
+
+bool Made(std::size_t i) {
+    std::lock_guard g(P().lock);
+    return P().clips[i] != nullptr;
+}
 
 void Store(std::size_t i, std::shared_ptr<const engine::AudioClip> clip) {
     std::lock_guard g(P().lock);
@@ -136,10 +139,20 @@ void Store(std::size_t i, std::shared_ptr<const engine::AudioClip> clip) {
 void CardSounds::PrepareInBackground() {
     Prepared& p = P();
     if (p.worker.joinable()) return;
+    bool all = true;
+    for (std::size_t i = 0; i < SOUND_COUNT; ++i) all = all && Made(i);
+    if (all) return;
     p.worker = std::jthread([](std::stop_token stop) {
         for (std::size_t i = 0; i < SOUND_COUNT && !stop.stop_requested(); ++i)
-            Store(i, Synthesize(static_cast<CardSound>(i)));
+            if (!Made(i)) Store(i, Synthesize(static_cast<CardSound>(i)));
     });
+}
+
+void CardSounds::Forget() {
+    Prepared& p = P();
+    p.worker = std::jthread();
+    std::lock_guard g(p.lock);
+    p.clips = {};
 }
 
 std::shared_ptr<const engine::AudioClip> CardSounds::Get(CardSound sound) {

@@ -3,7 +3,7 @@
 // the game. Every effect is short and soft-edged, and each card type has its
 // own voice, so a player can hear what was placed or cleared without looking.
 // The splash starts synthesising them on a worker, so building the game screen
-// finds them ready.
+// finds them ready; once made, they last as long as the process.
 #include <memory>
 
 #include "engine/Audio.h"
@@ -34,6 +34,9 @@ public:
     // The effect's shared clip: the worker's once it is done (waiting for it
     // if it is still running), else synthesised here and kept.
     static std::shared_ptr<const engine::AudioClip> Get(CardSound sound);
+    // Lets every clip go, so the next ones are made afresh; a reset of the
+    // statics keeps them.
+    static void Forget();
 };
 
 }  // namespace game

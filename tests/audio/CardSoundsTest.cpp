@@ -16,7 +16,7 @@ const CardSound kAll[] = {CardSound::STANDARD_FILL,  CardSound::OBSTACLE_FILL,  
 // and asking before, during or without the worker gives one shared clip.
 TEST(CardSoundsTest, PreparedClipsAreTheSynthesisedOnesAndShared) {
     for (bool prepare : {true, false}) {
-        engine::Statics::ResetAll();
+        CardSounds::Forget();
         if (prepare) CardSounds::PrepareInBackground();
         for (CardSound sound : kAll) {
             auto clip = CardSounds::Get(sound);
@@ -28,7 +28,12 @@ TEST(CardSoundsTest, PreparedClipsAreTheSynthesisedOnesAndShared) {
         CardSounds::PrepareInBackground();  // after the fact: changes nothing
         EXPECT_EQ(CardSounds::Get(CardSound::HEAVY_DENY)->name(), "HeavyOnDeny");
     }
+    // A fresh start of the statics (a simulated game's) keeps the clips made.
+    const auto kept = CardSounds::Get(CardSound::BOMB_FILL);
     engine::Statics::ResetAll();
+    CardSounds::PrepareInBackground();
+    EXPECT_EQ(CardSounds::Get(CardSound::BOMB_FILL), kept);
+    CardSounds::Forget();
 }
 
 }  // namespace
