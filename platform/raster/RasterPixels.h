@@ -167,6 +167,12 @@ inline Rect Intersect(const Rect& a, const Rect& b) {
 
 inline bool Empty(const Rect& r) { return r.w <= 0 || r.h <= 0; }
 
+// The smallest rect holding both.
+inline Rect Union(const Rect& a, const Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
 // The whole source pixels a texture range touches, inside the source.
 inline Rect TexelRect(const PixelBuffer& s, float u0, float v0, float u1, float v1) {
     int x0 = static_cast<int>(std::floor(std::min(u0, u1) + 1e-3f));

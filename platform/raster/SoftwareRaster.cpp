@@ -171,9 +171,7 @@ void SoftwareRaster::NineSlice(Rect r, Rect crop, const Source& source, float uL
                   vBottom, borderU, borderV, borderW, borderH, shadow->color, clip);
     } else if (shadow && shadow->color.a > 0 && !Empty(r)) {
         // One sprite over both rects: the image's own part is the whole of it.
-        const Rect s{r.x + shadow->dx, r.y + shadow->dy, r.w, r.h};
-        const int x0 = std::min(r.x, s.x), y0 = std::min(r.y, s.y);
-        const Rect both{x0, y0, std::max(r.x + r.w, s.x + s.w) - x0, std::max(r.y + r.h, s.y + s.h) - y0};
+        const Rect both = Union(r, {r.x + shadow->dx, r.y + shadow->dy, r.w, r.h});
         key.w = both.w, key.h = both.h;
         key.shadowDx = shadow->dx, key.shadowDy = shadow->dy;
         const Color c = shadow->color;
@@ -588,10 +586,7 @@ bool SoftwareRaster::FindDamage(const PixelView& target, std::uint32_t bars) {
     last_.tiles.swap(tileSums_);
     if (drawn_.size() > MAX_DAMAGE_RECTS) {
         Rect all = drawn_[0];
-        for (const Rect& r : drawn_) {
-            const int x0 = std::min(all.x, r.x), y0 = std::min(all.y, r.y);
-            all = {x0, y0, std::max(all.x + all.w, r.x + r.w) - x0, std::max(all.y + all.h, r.y + r.h) - y0};
-        }
+        for (const Rect& r : drawn_) all = Union(all, r);
         drawn_.assign(1, all);
     }
     return true;
@@ -640,10 +635,7 @@ void SoftwareRaster::Finish(const PixelView& target) {
     // Only what is drawn again needs its occluders and pieces sorted out:
     // everything below looks inside the rect around the changed ones.
     Rect dirty = drawn_[0];
-    for (const Rect& r : drawn_) {
-        const int x0 = std::min(dirty.x, r.x), y0 = std::min(dirty.y, r.y);
-        dirty = {x0, y0, std::max(dirty.x + dirty.w, r.x + r.w) - x0, std::max(dirty.y + dirty.h, r.y + r.h) - y0};
-    }
+    for (const Rect& r : drawn_) dirty = Union(dirty, r);
     occluders_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
