@@ -306,13 +306,16 @@ void SoftwareRaster::Classify(Sprite& s, const std::vector<std::uint32_t>& pictu
             out[count++] = {shared.first, tallTop, shared.second - shared.first, tallBottom - tallTop};
     };
     bands([](const Run& r) { return r.opaque(); }, s.cores, s.coreCount);
-    // The middle pixel's solid colour, if it has one.
-    const auto middle = around(cy, cx, [](const Run& r) { return r.kind == RunKind::Solid; });
-    if (middle.second <= middle.first) return;
-    const std::uint32_t first = s.rowRuns[cy], last = s.rowRuns[cy + 1];
-    for (std::uint32_t i = first; i < last; ++i)
-        if (cx >= s.runs[i].x0 && cx < s.runs[i].x1) s.flatColor = s.runs[i].data;
-    bands([&](const Run& r) { return r.kind == RunKind::Solid && r.data == s.flatColor; }, s.flats, s.flatCount);
+    // Around the middle pixel, when it lies in a solid run: that run's colour.
+    for (std::uint32_t i = s.rowRuns[cy]; i < s.rowRuns[cy + 1]; ++i) {
+        const Run& middle = s.runs[i];
+        if (cx < middle.x0 || cx >= middle.x1) continue;
+        if (middle.kind != RunKind::Solid) return;
+        s.flatColor = middle.data;
+        bands([&](const Run& r) { return r.kind == RunKind::Solid && r.data == s.flatColor; }, s.flats,
+              s.flatCount);
+        return;
+    }
 }
 
 void SoftwareRaster::Evict() {
