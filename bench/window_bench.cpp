@@ -395,7 +395,6 @@ public:
         const double pass = load.seconds / static_cast<double>(load.passes);
         const Uint32 colours[2] = {SDL_MapRGB(s->format, 0, 0, 0), SDL_MapRGB(s->format, 255, 255, 255)};
         Stopwatch watch(x);
-        const double start = Now();
         std::uint64_t shown = 0;
         for (std::uint64_t i = 0; i < load.passes; ++i) {
             const double passStart = Now();
@@ -411,7 +410,6 @@ public:
             if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
         }
         watch.AddTo(costs, static_cast<double>(shown));
-        costs.wall = Now() - start;
         std::memcpy(s->pixels, saved_.data(), bytes);
         SDL_UpdateWindowSurface(window.window());
     }
