@@ -89,6 +89,18 @@ Color Quarter(float u, float v) {
     return u < QUARTERS / 2 ? BLUE : WHITE;
 }
 
+// The diamond with its corners at the middles of a rect's sides, mapped
+// onto the whole of the test picture.
+struct Diamond {
+    Point corners[4];
+    Point texture[4] = {{0, 0}, {QUARTERS, 0}, {QUARTERS, QUARTERS}, {0, QUARTERS}};
+    explicit Diamond(Rect r)
+        : corners{{float(r.x), float(r.y + r.h / 2)},
+                  {float(r.x + r.w / 2), float(r.y)},
+                  {float(r.x + r.w), float(r.y + r.h / 2)},
+                  {float(r.x + r.w / 2), float(r.y + r.h)}} {}
+};
+
 class SoftwareRasterTest : public ::testing::Test {
 protected:
     static constexpr int SIZE = 64, MARGIN = 8, STRIDE = SIZE + 2 * MARGIN;
@@ -297,15 +309,11 @@ TEST_F(SoftwareRasterTest, AFrameDrawnByManyThreadsIsTheOneDrawnByOne) {
         const Point diamond[4] = {{W / 2.0f, 40}, {W - 100.0f, H / 2.0f}, {W / 2.0f, H - 40.0f}, {100, H / 2.0f}};
         const int clip = many.AddClip(diamond, 4);
         for (const Piece& p : pieces) {
-            const Point corners[4] = {{float(p.r.x), float(p.r.y + p.r.h / 2)},
-                                      {float(p.r.x + p.r.w / 2), float(p.r.y)},
-                                      {float(p.r.x + p.r.w), float(p.r.y + p.r.h / 2)},
-                                      {float(p.r.x + p.r.w / 2), float(p.r.y + p.r.h)}};
-            const Point texture[4] = {{0, 0}, {QUARTERS, 0}, {QUARTERS, QUARTERS}, {0, QUARTERS}};
+            const Diamond d(p.r);
             switch (p.kind) {
                 case 0: many.Fill(p.r, p.c, -1); break;
                 case 1: many.Image(p.r, quarters, 0, 0, QUARTERS, QUARTERS, p.c, -1); break;
-                case 2: many.Quad(corners, texture, quarters, p.c, clip); break;
+                case 2: many.Quad(d.corners, d.texture, quarters, p.c, clip); break;
                 default: many.Image(p.r, quarters, QUARTERS, 0, 0, QUARTERS, p.c, clip); break;
             }
         }
@@ -348,15 +356,11 @@ TEST_F(SoftwareRasterTest, AFrameDrawnOverTheLastLooksAsIfDrawnWhole) {
         r.Begin(scene.area, scene.background);
         const int clip = r.AddClip(scene.clip, 4);
         for (const Piece& p : scene.pieces) {
-            const Point corners[4] = {{float(p.r.x), float(p.r.y + p.r.h / 2)},
-                                      {float(p.r.x + p.r.w / 2), float(p.r.y)},
-                                      {float(p.r.x + p.r.w), float(p.r.y + p.r.h / 2)},
-                                      {float(p.r.x + p.r.w / 2), float(p.r.y + p.r.h)}};
-            const Point texture[4] = {{0, 0}, {QUARTERS, 0}, {QUARTERS, QUARTERS}, {0, QUARTERS}};
+            const Diamond d(p.r);
             switch (p.kind) {
                 case 0: r.Fill(p.r, p.c, -1); break;
                 case 1: r.Image(p.r, quarters, 0, 0, QUARTERS, QUARTERS, p.c, -1); break;
-                case 2: r.Quad(corners, texture, quarters, p.c, -1); break;
+                case 2: r.Quad(d.corners, d.texture, quarters, p.c, -1); break;
                 default: r.Image(p.r, quarters, 0, 0, QUARTERS, QUARTERS, p.c, clip); break;
             }
         }
