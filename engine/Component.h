@@ -4,6 +4,7 @@
 // Update), Update once per frame, OnDisable, OnDestroy.
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -81,6 +82,20 @@ private:
     bool pendingDestroy_ = false;
     bool updateIsEmpty_ = false;      // Update() is this base's own, which does nothing
     bool lateUpdateIsEmpty_ = false;  // LateUpdate() likewise
+
+    // Whether T keeps the base's Update (LateUpdate), known from its type
+    // when it is added, so that starting it need not gather the update lists
+    // again. An override T hides from us counts as one that does something.
+    template <typename T> static constexpr bool KeepsBaseUpdate() {
+        if constexpr (requires { &T::Update; })
+            return std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        return false;
+    }
+    template <typename T> static constexpr bool KeepsBaseLateUpdate() {
+        if constexpr (requires { &T::LateUpdate; })
+            return std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        return false;
+    }
     std::uint64_t listedIn_ = 0;      // the gathering of the update lists that last took it
 };
 

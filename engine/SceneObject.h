@@ -243,6 +243,8 @@ private:
 template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
+    raw->updateIsEmpty_ = Component::KeepsBaseUpdate<T>();
+    raw->lateUpdateIsEmpty_ = Component::KeepsBaseLateUpdate<T>();
     Attach(std::move(component));
     return raw;
 }

@@ -104,7 +104,7 @@ void World::RunStarts() {
         Component* c = ref.get();
         if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        MarkStructureChanged();
+        MarkChangedFor(c);  // listed only when it has an Update or a LateUpdate
         c->Start();
     }
 }

@@ -338,6 +338,42 @@ TEST_F(SceneObjectTest, UpdatesFollowTheHierarchyAsItChanges) {
     EXPECT_EQ(frame(), "late b");
 }
 
+// Starting a component that keeps the base's empty Update costs no new
+// gathering of the update lists; that is read from its type. Overrides the
+// engine cannot name from outside must still count as updates.
+struct ProtectedUpdate : Component {
+    std::vector<std::string>* log;
+    explicit ProtectedUpdate(std::vector<std::string>* l) : log(l) {}
+
+protected:
+    void Update() override { log->push_back("protected"); }
+};
+struct InheritedUpdate : ProtectedUpdate {
+    using ProtectedUpdate::ProtectedUpdate;
+};
+struct PrivateLateUpdate : Component {
+    std::vector<std::string>* log;
+    explicit PrivateLateUpdate(std::vector<std::string>* l) : log(l) {}
+
+private:
+    void LateUpdate() override { log->push_back("late"); }
+};
+
+TEST_F(SceneObjectTest, EveryKindOfOverrideUpdatesFromItsFirstFrame) {
+    SceneObject* o = SceneObject::Create("o");
+    o->AddComponent<Named>(&log, "named");
+    platform.StepFrames(2);  // the lists are gathered and up to date
+    o->AddComponent<Component>();
+    o->AddComponent<ProtectedUpdate>(&log);
+    o->AddComponent<InheritedUpdate>(&log);
+    o->AddComponent<PrivateLateUpdate>(&log);
+    for (int frame = 0; frame < 2; ++frame) {
+        log.clear();
+        platform.StepFrame();
+        EXPECT_EQ(Join(log), "named protected protected late") << "frame " << frame;
+    }
+}
+
 Routine OneFrame() { co_await WaitForFrame(); }
 
 // What a splash screen needs: the next screen built behind it, costing
