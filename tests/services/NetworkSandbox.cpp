@@ -1,7 +1,8 @@
 // Every test in this program, and every game it starts as a child process,
 // talks to loopback only: the connectivity check and the web services point
 // at a closed port unless a test sets its own server. Without this a game
-// screen built by any test would ping the public address.
+// screen built by any test would ping the public address. The benches are
+// linked with it too.
 #include <cstdlib>
 
 namespace {
