@@ -13,7 +13,8 @@
 // move saved; the data folder's writer thread writes, flushes and renames
 // while the game goes on, and each game waits for its last save); the same
 // with every save written on the game's thread, as before the writer; and
-// saves off, which is what the screen itself costs.
+// saves off, which is what the screen itself costs (the few preference
+// writes still go to the writer thread, as in the app).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -196,7 +197,8 @@ std::optional<GameScreen> NewGame(platform::HeadlessPlatform& platform, const st
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     engine::DataFolder::SetOverride(dataDir);
-    engine::DataFolderWriter::SetBackground(saves == Saves::OnTheWritersThread);
+    // As in the app, the writer thread writes; without saves it has only the preferences.
+    engine::DataFolderWriter::SetBackground(saves != Saves::OnTheGamesThread);
     engine::DataFolder::SetWriteListener([](const std::string&) { ++g_filesWritten; });
     RegisterShippedResources();
     engine::Log::SetEcho(false);

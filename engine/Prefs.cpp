@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "engine/DataFolder.h"
+#include "engine/DataFolderWriter.h"
 #include "engine/Log.h"
 #include "engine/Statics.h"
 
@@ -167,26 +168,30 @@ void Prefs::Save() {
             out << "s\t" << Escape(key) << '\t' << Escape(std::get<std::string>(value)) << '\n';
     }
     out << "end " << s.values.size() << '\n';
-    std::string error;
-    if (!DataFolder::WriteFileAtomically(s.path, out.str(), &error))
-        Log::Warning("Could not write the preferences: " + error);
+    DataFolderWriter::Write(s.path, out.str(),
+                            [](const std::string& error) { Log::Warning("Could not write the preferences: " + error); });
 }
+
+namespace {
+// A set that changes nothing writes nothing.
+void Set(const std::string& key, Value value) {
+    auto& values = Ensure().values;
+    auto it = values.find(key);
+    if (it != values.end() && it->second == value) return;
+    values[key] = std::move(value);
+    Prefs::Save();
+}
+}  // namespace
 
 int Prefs::GetInt(const std::string& key, int defaultValue) { return Get(key, defaultValue); }
 
-void Prefs::SetInt(const std::string& key, int value) {
-    Ensure().values[key] = value;
-    Save();
-}
+void Prefs::SetInt(const std::string& key, int value) { Set(key, value); }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
     return Get(key, defaultValue);
 }
 
-void Prefs::SetString(const std::string& key, const std::string& value) {
-    Ensure().values[key] = value;
-    Save();
-}
+void Prefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
 
 bool Prefs::HasKey(const std::string& key) { return Ensure().values.count(key) > 0; }
 

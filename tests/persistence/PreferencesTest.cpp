@@ -2,13 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "core/ActionsModel.h"
 #include "core/GameStateManager.h"
 #include "engine/DataFolder.h"
+#include "engine/DataFolderWriter.h"
 #include "engine/Prefs.h"
 #include "flow/GameManager.h"
 #include "flow/GameModel.h"
@@ -50,6 +53,44 @@ TEST_F(PreferencesTest, WritesAreStoredAtOnceAndOnlySoundAnnounces) {
     EXPECT_FALSE(SoundModel::soundEnabled());
     EXPECT_TRUE(TutorialModel::tutorialStarted());
     EXPECT_EQ(announced, 1);
+}
+
+// The app writes off the main thread: a change reaches the disk through the
+// data folder's writer, a set that changes nothing writes nothing, and a
+// failed write is still told.
+TEST_F(PreferencesTest, ChangesGoThroughTheWriterAndASetThatChangesNothingWritesNothing) {
+    std::atomic<int> written{0}, offTheMainThread{0};
+    const auto mainThread = std::this_thread::get_id();
+    engine::DataFolder::SetWriteListener([&](const std::string&) {
+        ++written;
+        if (std::this_thread::get_id() != mainThread) ++offTheMainThread;
+    });
+    engine::DataFolderWriter::SetBackground(true);
+    struct Step {
+        std::function<void()> set;
+        int writtenAfter;
+    } steps[] = {
+        {[] { engine::Prefs::SetInt("Sound Enabled", 0); }, 1},
+        {[] { engine::Prefs::SetInt("Sound Enabled", 0); }, 1},
+        {[] { engine::Prefs::SetString("Color Theme", "DARK"); }, 2},
+        {[] { engine::Prefs::SetString("Color Theme", "DARK"); }, 2},
+        {[] { engine::Prefs::SetInt("Color Theme", 0); }, 3},  // same key, another kind
+        {[] { engine::Prefs::SetInt("Sound Enabled", 1); }, 4},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].set();
+        ASSERT_TRUE(engine::DataFolderWriter::Drain());
+        EXPECT_EQ(written, steps[i].writtenAfter) << "step " << i;
+    }
+    EXPECT_EQ(offTheMainThread, written.load());
+    engine::Prefs::Close();  // as after a restart
+    EXPECT_EQ(engine::Prefs::GetInt("Sound Enabled", -1), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("Color Theme", -1), 0);
+
+    engine::Prefs::Open(dataDir + "/no such folder/prefs.txt");
+    engine::Prefs::SetInt("Sound Enabled", 0);
+    EXPECT_FALSE(engine::DataFolderWriter::Drain());
+    EXPECT_EQ(CountLogs(engine::LogLevel::Warning, "Could not write the preferences"), 1);
 }
 
 }  // namespace
