@@ -18,14 +18,17 @@ bool HasRaycastTarget(const SceneObject* o) {
     return false;
 }
 
-// Depth-first in drawing order; later hits are drawn on top.
+// Depth-first in drawing order; later hits are drawn on top. Where the point
+// lies is asked only of objects that may take hits or clip them.
 void CollectHits(SceneObject* o, Vector2 p, std::vector<SceneObject*>& hits) {
     if (!o->activeSelf()) return;
-    bool inside = o->ContainsWorldPoint(p);
-    if (inside && HasRaycastTarget(o)) hits.push_back(o);
-    if (!inside) {
-        auto* mask = o->GetComponent<Mask>();
-        if (mask && mask->enabled()) return;  // a mask clips its children's hits too
+    if (o->mayTakeHits() || o->mayMaskHits()) {
+        bool inside = o->ContainsWorldPoint(p);
+        if (inside && o->mayTakeHits() && HasRaycastTarget(o)) hits.push_back(o);
+        if (!inside && o->mayMaskHits()) {
+            auto* mask = o->GetComponent<Mask>();
+            if (mask && mask->enabled()) return;  // a mask clips its children's hits too
+        }
     }
     for (auto& child : o->children()) CollectHits(child.get(), p, hits);
 }

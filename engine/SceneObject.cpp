@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Routine.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -190,9 +191,20 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     // Not in the update lists until its Start has run, which marks them.
     components_.push_back(std::move(component));
     ForgetLookups();
+    hitKinds_ |= HitKindsOf(c);
     if (!activeInHierarchy()) return;  // Awake waits for the first activation
     c->AwakeOnce();
     if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) c->CallOnEnable();
+}
+
+std::uint8_t SceneObject::HitKindsOf(Component* c) {
+    return (detail::CastComponent<IRaycastTarget>(c) ? MAY_TAKE_HITS : 0) |
+           (detail::CastComponent<Mask>(c) ? MAY_MASK_HITS : 0);
+}
+
+void SceneObject::RefreshHitKinds() {
+    hitKinds_ = 0;
+    for (auto& c : components_) hitKinds_ |= HitKindsOf(c.get());
 }
 
 // --- rect transform ------------------------------------------------------------

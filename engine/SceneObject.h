@@ -113,6 +113,11 @@ public:
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T> T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // What a hit test needs without reading the components: whether one of
+    // them may take hits (whether it does now is its own to say), or is a
+    // mask, which may clip them. Kept as components come and go.
+    bool mayTakeHits() const { return hitKinds_ & MAY_TAKE_HITS; }
+    bool mayMaskHits() const { return hitKinds_ & MAY_MASK_HITS; }
 
     // --- rect transform ---
     Vector2 anchorMin{0.5f, 0.5f};
@@ -235,6 +240,10 @@ private:
     mutable Lookup lookups_[LOOKUPS];
     mutable std::uint8_t nextLookup_ = 0;
     bool tearingDown_ = false;  // the components are going: nothing is remembered
+    enum : std::uint8_t { MAY_TAKE_HITS = 1, MAY_MASK_HITS = 2 };
+    std::uint8_t hitKinds_ = 0;
+    static std::uint8_t HitKindsOf(Component* c);
+    void RefreshHitKinds();
     void ForgetLookups() {
         for (Lookup& l : lookups_) l = {};
     }

@@ -157,6 +157,7 @@ void World::RunDestroys() {
             o->ForgetLookups();  // its destructor must not be given itself
             if (it != list.end()) list.erase(it);
             o->ForgetLookups();
+            o->RefreshHitKinds();
         }
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();

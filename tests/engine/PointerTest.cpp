@@ -79,6 +79,28 @@ TEST_F(PointerTest, HitsSkipInactiveAndMaskedObjectsAndBubbleToTheHandler) {
     EXPECT_EQ(Log(), "panel.down") << "the icon has no handler, so its parent takes the press";
 }
 
+// Hit tests skip objects whose components can neither take nor clip hits;
+// what they know of that must follow components as they are added and destroyed.
+TEST_F(PointerTest, HitsFollowTargetsAndMasksAddedAndDestroyed) {
+    SceneObject* panel = SceneObject::Create("panel", canvas);
+    panel->sizeDelta = {200, 200};
+    SceneObject* outside = SceneObject::Create("outside", panel);  // beyond the panel's edge
+    outside->sizeDelta = {200, 200};
+    outside->anchoredPosition = {300, 0};
+    const Vector2 there = Centre(300, 0);
+    EXPECT_EQ(PointerRouter::Raycast(there), nullptr) << "nothing there takes hits";
+    auto* image = outside->AddComponent<Image>();
+    EXPECT_EQ(PointerRouter::Raycast(there), outside) << "an image added later takes them";
+    auto* mask = panel->AddComponent<Mask>();
+    EXPECT_EQ(PointerRouter::Raycast(there), nullptr) << "a mask added above clips it";
+    Component::Destroy(mask);
+    platform.StepFrame();
+    EXPECT_EQ(PointerRouter::Raycast(there), outside) << "and clips no more once destroyed";
+    Component::Destroy(image);
+    platform.StepFrame();
+    EXPECT_EQ(PointerRouter::Raycast(there), nullptr) << "a destroyed image takes no hits";
+}
+
 TEST_F(PointerTest, MovesAndReleaseFollowThePressedObject) {
     Card("a", 0, 0);
     Card("b", 300, 0);
