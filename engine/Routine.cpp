@@ -166,6 +166,7 @@ void Scheduler::Finish(RoutineRecord* r) {
     if (r->done) return;
     r->done = true;
     endedSinceVisit_ = true;
+    endedSinceCompact_ = true;
     if (r->handle) {
         auto h = r->handle;
         r->handle = {};
@@ -194,7 +195,8 @@ void Scheduler::Tick() {
 }
 
 void Scheduler::Compact() {
-    if (depth_ > 0) return;  // a routine step is still on the stack
+    if (depth_ > 0 || !endedSinceCompact_) return;  // a routine step is still on the stack, or none ended
+    endedSinceCompact_ = false;
     auto& index = Index();
     auto keep = std::remove_if(records_.begin(), records_.end(), [&](const std::unique_ptr<RoutineRecord>& r) {
         if (!r->done) return false;

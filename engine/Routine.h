@@ -160,6 +160,7 @@ private:
     RoutineRecord* current_ = nullptr;
     int depth_ = 0;
     bool endedSinceVisit_ = false;  // a routine ended: its waiters may resume this frame
+    bool endedSinceCompact_ = false;  // records of ended routines wait to be dropped
 };
 
 }  // namespace engine
