@@ -305,7 +305,8 @@ void BotGames(benchmark::State& state, Saves saveMode) {
         state.counters["files_written_per_game"] = filesWritten / games;
         // The best a game could do if it cost nothing but its saves' writes.
         state.counters["x_realtime_writes_alone"] = simulated / floor;
-        benchsupport::RecordTarget(row + ", the raw writes alone", {simulated / floor, "x", 0, target});
+        // A comparison, not a target: the writer may drop a save a newer one replaced.
+        benchsupport::RecordTarget(row + ", the raw writes alone", {simulated / floor, "x", 0, 0});
     }
     engine::World::Get().Clear();
     engine::DataFolderWriter::SetBackground(false);
