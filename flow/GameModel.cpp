@@ -87,6 +87,8 @@ void GameModel::SetGameModeData(std::shared_ptr<IGameModeData> mode) {
 }
 
 std::shared_ptr<ChallengeGameData> GameModel::GetChallengeData() {
+    // The HUD asks every frame: the mode (final in a challenge) rules the cast out cheaply.
+    if (!_currentMode || _currentMode->mode() != GameMode::CHALLENGE) return nullptr;
     return std::dynamic_pointer_cast<ChallengeGameData>(_currentMode);
 }
 

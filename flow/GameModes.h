@@ -91,7 +91,7 @@ public:
     static std::function<std::string(int level, int textSize)> colorRichName;
     static std::function<std::string(int level)> colorText;
 
-    GameMode mode() const override { return GameMode::CHALLENGE; }
+    GameMode mode() const final { return GameMode::CHALLENGE; }
     bool usePipeline() const override { return true; }
     PipelineType pipelineType() const override { return PipelineType::PREDEFINED; }
     BoardType boardType() const override { return BoardType::PREDEFINED; }
