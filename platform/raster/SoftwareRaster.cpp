@@ -472,8 +472,52 @@ std::uint64_t SoftwareRaster::ItemHash(const Item& item, const std::vector<std::
     return h;
 }
 
+namespace {
+
+// Rects of changed cells: row by row, `runsOf(row, runs)` gives the row's
+// runs of changed cells as half-open column ranges, left to right; a run
+// joins the one just above it when they span the same columns. `emit` gets
+// each rect in cells (x0, x1, y0, y1).
+template <class RunsOf, class Emit>
+void MergeRuns(int rows, RunsOf&& runsOf, Emit&& emit) {
+    struct Open {
+        int x0, x1, y0;
+        bool continued;
+    };
+    std::vector<Open> open, next;
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y <= rows; ++y) {
+        next.clear();
+        runs.clear();
+        if (y < rows) runsOf(y, runs);
+        for (Open& o : open) o.continued = false;
+        for (auto [x0, x1] : runs) {
+            Open run{x0, x1, y, false};
+            for (Open& o : open)
+                if (o.x0 == x0 && o.x1 == x1) {
+                    o.continued = true;
+                    run.y0 = o.y0;
+                }
+            next.push_back(run);
+        }
+        for (const Open& o : open)
+            if (!o.continued) emit(o.x0, o.x1, o.y0, y);
+        open.swap(next);
+    }
+}
+
+}  // namespace
+
+SoftwareRaster::CellRange SoftwareRaster::CellsInside(const Rect& r, const Rect& view, int cell, int cellsX, int cellsY) {
+    if (Empty(r)) return {0, 0, 0, 0};
+    const int right = r.x + r.w, top = r.y + r.h;
+    return {(r.x - view.x + cell - 1) / cell, right >= view.x + view.w ? cellsX : (right - view.x) / cell,
+            (r.y - view.y + cell - 1) / cell, top >= view.y + view.h ? cellsY : (top - view.y) / cell};
+}
+
 bool SoftwareRaster::FindDamage(const PixelView& target, std::uint32_t bars) {
     const int tilesX = (view_.w + DAMAGE_TILE - 1) / DAMAGE_TILE, tilesY = (view_.h + DAMAGE_TILE - 1) / DAMAGE_TILE;
+    const int cellsX = (view_.w + DAMAGE_CELL - 1) / DAMAGE_CELL, cellsY = (view_.h + DAMAGE_CELL - 1) / DAMAGE_CELL;
     tileSums_.assign(static_cast<std::size_t>(tilesX) * tilesY, SUM_SEED);
     std::vector<std::uint64_t> clipHashes(clips_.size());
     for (std::size_t c = 0; c < clips_.size(); ++c)
@@ -482,53 +526,42 @@ bool SoftwareRaster::FindDamage(const PixelView& target, std::uint32_t bars) {
     // whatever lay under it: its sum starts again there, from the colour
     // alone. So the middle of a growing panel or button stays as it was, and
     // only its edge is drawn again.
-    Rect flats[2];
+    sumPieces_.clear();
     for (const Item& item : items_) {
         const Rect r = Reach(item);
         if (Empty(r)) continue;
-        const std::uint64_t h = ItemHash(item, clipHashes);
-        int flatCount = 0;
+        SumPiece piece{r, ItemHash(item, clipHashes), 0, 0, {}, {}};
+        Rect flats[2];
         std::uint32_t flatColor = 0;
         if (item.clip < 0 && item.alpha == 255) {
             if (item.kind == Kind::Fill) {
-                flats[flatCount++] = r;
+                flats[piece.flatCount++] = r;
                 flatColor = item.color;
             } else if (item.kind == Kind::Image) {
                 for (int f = 0; f < item.sprite->flatCount; ++f) {
                     const Rect& local = item.sprite->flats[f];
-                    flats[flatCount++] = Intersect({local.x + item.rect.x, local.y + item.rect.y, local.w, local.h}, r);
+                    flats[piece.flatCount++] = Intersect({local.x + item.rect.x, local.y + item.rect.y, local.w, local.h}, r);
                 }
                 flatColor = item.sprite->flatColor;
             }
         }
-        const std::uint64_t restart = Mix(FLAT_SEED, flatColor);
-        // The tiles wholly inside each flat rect (a tile cut short by the
-        // view's edge counts by what is left of it), as half-open ranges.
-        struct Range {
-            int x0, x1, y0, y1;
-        } inside[2];
-        for (int f = 0; f < flatCount; ++f) {
-            const Rect& fr = flats[f];
-            if (Empty(fr)) {
-                inside[f] = {0, 0, 0, 0};
-                continue;
-            }
-            const int right = fr.x + fr.w, top = fr.y + fr.h;
-            inside[f] = {(fr.x - view_.x + DAMAGE_TILE - 1) / DAMAGE_TILE,
-                         right >= view_.x + view_.w ? tilesX : (right - view_.x) / DAMAGE_TILE,
-                         (fr.y - view_.y + DAMAGE_TILE - 1) / DAMAGE_TILE,
-                         top >= view_.y + view_.h ? tilesY : (top - view_.y) / DAMAGE_TILE};
+        piece.restart = Mix(FLAT_SEED, flatColor);
+        for (int f = 0; f < piece.flatCount; ++f) {
+            piece.tilesInside[f] = CellsInside(flats[f], view_, DAMAGE_TILE, tilesX, tilesY);
+            piece.cellsInside[f] = CellsInside(flats[f], view_, DAMAGE_CELL, cellsX, cellsY);
         }
         const int tx0 = (r.x - view_.x) / DAMAGE_TILE, tx1 = (r.x + r.w - 1 - view_.x) / DAMAGE_TILE;
         const int ty0 = (r.y - view_.y) / DAMAGE_TILE, ty1 = (r.y + r.h - 1 - view_.y) / DAMAGE_TILE;
         for (int ty = ty0; ty <= ty1; ++ty) {
             std::uint64_t* row = tileSums_.data() + static_cast<std::size_t>(ty) * tilesX;
             int a0 = 0, a1 = 0, b0 = 0, b1 = 0;  // this row's covered columns
-            if (flatCount > 0 && ty >= inside[0].y0 && ty < inside[0].y1) a0 = inside[0].x0, a1 = inside[0].x1;
-            if (flatCount > 1 && ty >= inside[1].y0 && ty < inside[1].y1) b0 = inside[1].x0, b1 = inside[1].x1;
+            const CellRange* inside = piece.tilesInside;
+            if (piece.flatCount > 0 && ty >= inside[0].y0 && ty < inside[0].y1) a0 = inside[0].x0, a1 = inside[0].x1;
+            if (piece.flatCount > 1 && ty >= inside[1].y0 && ty < inside[1].y1) b0 = inside[1].x0, b1 = inside[1].x1;
             for (int tx = tx0; tx <= tx1; ++tx)
-                row[tx] = (tx >= a0 && tx < a1) || (tx >= b0 && tx < b1) ? restart : Mix(row[tx], h);
+                row[tx] = (tx >= a0 && tx < a1) || (tx >= b0 && tx < b1) ? piece.restart : Mix(row[tx], piece.hash);
         }
+        sumPieces_.push_back(piece);
     }
     const bool same = partial_ && last_.valid && last_.pixels == target.pixels && last_.w == target.w &&
                       last_.h == target.h && last_.pitch == target.pitch && last_.channels == target.channels &&
@@ -544,52 +577,145 @@ bool SoftwareRaster::FindDamage(const PixelView& target, std::uint32_t bars) {
     last_.bars = bars;
     drawn_.clear();
     if (!same) {
+        // Drawn whole: every tile keeps its cells' sums, for the frames to come.
+        ++cellGeneration_;
+        changedTiles_.resize(tileSums_.size());
+        for (std::size_t i = 0; i < changedTiles_.size(); ++i) changedTiles_[i] = static_cast<std::uint32_t>(i);
+        SumCells(tilesX, tilesY, false);
         last_.tiles.swap(tileSums_);
         return false;
     }
-    // Runs of changed tiles per row, joined with the run just above when
-    // they span the same columns.
-    struct Open {
-        int x0, x1, y0;
-        bool continued;
-    };
-    std::vector<Open> open, next;
-    auto close = [&](const Open& o, int y1) {
-        drawn_.push_back(Intersect({view_.x + o.x0 * DAMAGE_TILE, view_.y + o.y0 * DAMAGE_TILE,
-                                    (o.x1 - o.x0) * DAMAGE_TILE, (y1 - o.y0) * DAMAGE_TILE},
-                                   view_));
-    };
-    for (int ty = 0; ty <= tilesY; ++ty) {
-        next.clear();
-        for (Open& o : open) o.continued = false;
-        for (int tx = 0; ty < tilesY && tx < tilesX;) {
-            const std::size_t i = static_cast<std::size_t>(ty) * tilesX + tx;
-            if (tileSums_[i] == last_.tiles[i]) {
-                ++tx;
-                continue;
-            }
-            int end = tx + 1;
-            while (end < tilesX && tileSums_[i + (end - tx)] != last_.tiles[i + (end - tx)]) ++end;
-            Open run{tx, end, ty, false};
-            for (Open& o : open)
-                if (o.x0 == tx && o.x1 == end) {
-                    o.continued = true;
-                    run.y0 = o.y0;
+    if (!FindCellDamage(tilesX, tilesY)) {
+        // Too many rects of cells: the changed tiles, in runs per row.
+        drawn_.clear();
+        MergeRuns(
+            tilesY,
+            [&](int ty, std::vector<std::pair<int, int>>& runs) {
+                const std::size_t rowStart = static_cast<std::size_t>(ty) * tilesX;
+                for (int tx = 0; tx < tilesX;) {
+                    if (tileSums_[rowStart + tx] == last_.tiles[rowStart + tx]) {
+                        ++tx;
+                        continue;
+                    }
+                    int end = tx + 1;
+                    while (end < tilesX && tileSums_[rowStart + end] != last_.tiles[rowStart + end]) ++end;
+                    runs.push_back({tx, end});
+                    tx = end;
                 }
-            next.push_back(run);
-            tx = end;
+            },
+            [&](int x0, int x1, int y0, int y1) {
+                drawn_.push_back(Intersect({view_.x + x0 * DAMAGE_TILE, view_.y + y0 * DAMAGE_TILE,
+                                            (x1 - x0) * DAMAGE_TILE, (y1 - y0) * DAMAGE_TILE},
+                                           view_));
+            });
+        if (drawn_.size() > MAX_DAMAGE_RECTS) {
+            Rect all = drawn_[0];
+            for (const Rect& r : drawn_) all = Union(all, r);
+            drawn_.assign(1, all);
         }
-        for (const Open& o : open)
-            if (!o.continued) close(o, ty);
-        open.swap(next);
     }
     last_.tiles.swap(tileSums_);
-    if (drawn_.size() > MAX_DAMAGE_RECTS) {
-        Rect all = drawn_[0];
-        for (const Rect& r : drawn_) all = Union(all, r);
-        drawn_.assign(1, all);
-    }
     return true;
+}
+
+void SoftwareRaster::SumCells(int tilesX, int tilesY, bool compare) {
+    constexpr int SIDE = DAMAGE_TILE / DAMAGE_CELL;
+    const std::size_t tiles = static_cast<std::size_t>(tilesX) * tilesY;
+    if (cellSlot_.size() != tiles) cellSlot_.assign(tiles, -1);
+    if (tileCells_.size() != tiles) {
+        tileCells_.assign(tiles, TileCells{});
+        ++cellGeneration_;
+    }
+    int bx0 = tilesX, bx1 = -1;
+    for (std::size_t k = 0; k < changedTiles_.size(); ++k) {
+        const int tx = static_cast<int>(changedTiles_[k] % tilesX);
+        bx0 = std::min(bx0, tx), bx1 = std::max(bx1, tx);
+        cellSlot_[changedTiles_[k]] = static_cast<std::int32_t>(k);
+    }
+    const int by0 = static_cast<int>(changedTiles_.front() / tilesX), by1 = static_cast<int>(changedTiles_.back() / tilesX);
+    // The same sums as the tiles', over the cells of the given tiles.
+    cellSums_.assign(changedTiles_.size() * CELLS_PER_TILE, SUM_SEED);
+    for (const SumPiece& piece : sumPieces_) {
+        const Rect& r = piece.reach;
+        const int cx0 = (r.x - view_.x) / DAMAGE_CELL, cx1 = (r.x + r.w - 1 - view_.x) / DAMAGE_CELL;
+        const int cy0 = (r.y - view_.y) / DAMAGE_CELL, cy1 = (r.y + r.h - 1 - view_.y) / DAMAGE_CELL;
+        const int tx0 = std::max(bx0, cx0 / SIDE), tx1 = std::min(bx1, cx1 / SIDE);
+        const int ty0 = std::max(by0, cy0 / SIDE), ty1 = std::min(by1, cy1 / SIDE);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                const std::int32_t slot = cellSlot_[static_cast<std::size_t>(ty) * tilesX + tx];
+                if (slot < 0) continue;
+                std::uint64_t* sums = cellSums_.data() + static_cast<std::size_t>(slot) * CELLS_PER_TILE;
+                for (int cy = std::max(cy0, ty * SIDE); cy <= std::min(cy1, ty * SIDE + SIDE - 1); ++cy)
+                    for (int cx = std::max(cx0, tx * SIDE); cx <= std::min(cx1, tx * SIDE + SIDE - 1); ++cx) {
+                        std::uint64_t& sum = sums[(cy - ty * SIDE) * SIDE + (cx - tx * SIDE)];
+                        const bool flat = (piece.flatCount > 0 && piece.cellsInside[0].Has(cx, cy)) ||
+                                          (piece.flatCount > 1 && piece.cellsInside[1].Has(cx, cy));
+                        sum = flat ? piece.restart : Mix(sum, piece.hash);
+                    }
+            }
+    }
+    // With `compare`, a tile's cells changed where their sums differ from
+    // those it kept when its sum was the last frame's (every cell, when it
+    // kept none). Either way it keeps the new ones.
+    cellMasks_.assign(changedTiles_.size(), 0);
+    for (std::size_t k = 0; k < changedTiles_.size(); ++k) {
+        const std::uint32_t i = changedTiles_[k];
+        TileCells& kept = tileCells_[i];
+        const std::uint64_t* now = cellSums_.data() + k * CELLS_PER_TILE;
+        if (compare) {
+            const bool known = kept.generation == cellGeneration_ && kept.tileSum == last_.tiles[i];
+            std::uint16_t mask = 0;
+            for (int c = 0; c < CELLS_PER_TILE; ++c)
+                if (!known || kept.sums[c] != now[c]) mask |= static_cast<std::uint16_t>(1u << c);
+            cellMasks_[k] = mask;
+        }
+        kept.tileSum = tileSums_[i];
+        kept.generation = cellGeneration_;
+        std::copy(now, now + CELLS_PER_TILE, kept.sums);
+        cellSlot_[i] = -1;
+    }
+}
+
+bool SoftwareRaster::FindCellDamage(int tilesX, int tilesY) {
+    constexpr int SIDE = DAMAGE_TILE / DAMAGE_CELL;
+    const int cellsX = (view_.w + DAMAGE_CELL - 1) / DAMAGE_CELL, cellsY = (view_.h + DAMAGE_CELL - 1) / DAMAGE_CELL;
+    // The tiles whose sums changed, in rows.
+    changedTiles_.clear();
+    for (std::size_t i = 0; i < tileSums_.size(); ++i)
+        if (tileSums_[i] != last_.tiles[i]) changedTiles_.push_back(static_cast<std::uint32_t>(i));
+    if (changedTiles_.empty()) return true;
+    SumCells(tilesX, tilesY, true);
+    const int by1 = static_cast<int>(changedTiles_.back() / tilesX);
+    // Runs of changed cells, row by row of cells, through the changed tiles of each row of tiles.
+    std::size_t first = 0;  // the first changed tile of the current row of tiles
+    bool fits = true;
+    MergeRuns(
+        std::min(cellsY, (by1 + 1) * SIDE),
+        [&](int cy, std::vector<std::pair<int, int>>& runs) {
+            const int ty = cy / SIDE, row = cy % SIDE;
+            while (first < changedTiles_.size() && static_cast<int>(changedTiles_[first] / tilesX) < ty) ++first;
+            for (std::size_t k = first; k < changedTiles_.size() && static_cast<int>(changedTiles_[k] / tilesX) == ty; ++k) {
+                const int tx = static_cast<int>(changedTiles_[k] % tilesX);
+                for (int c = 0; c < SIDE; ++c) {
+                    if (!(cellMasks_[k] >> (row * SIDE + c) & 1u)) continue;
+                    const int cx = tx * SIDE + c;
+                    if (cx >= cellsX) break;
+                    if (!runs.empty() && runs.back().second == cx)
+                        runs.back().second = cx + 1;
+                    else
+                        runs.push_back({cx, cx + 1});
+                }
+            }
+        },
+        [&](int x0, int x1, int y0, int y1) {
+            if (drawn_.size() >= MAX_CELL_RECTS) fits = false;
+            if (!fits) return;
+            drawn_.push_back(Intersect({view_.x + x0 * DAMAGE_CELL, view_.y + y0 * DAMAGE_CELL,
+                                        (x1 - x0) * DAMAGE_CELL, (y1 - y0) * DAMAGE_CELL},
+                                       view_));
+        });
+    return fits;
 }
 
 void SoftwareRaster::Finish(const PixelView& target) {

@@ -134,6 +134,10 @@ public:
     // have before it becomes the one rect around them all.
     static constexpr int DAMAGE_TILE = 32;
     static constexpr std::size_t MAX_DAMAGE_RECTS = 24;
+    // Inside the tiles that changed, damage is found again in cells of this
+    // side, and kept when it needs no more rects than this.
+    static constexpr int DAMAGE_CELL = 8;
+    static constexpr std::size_t MAX_CELL_RECTS = 64;
 
 private:
     enum class Kind : std::uint8_t { Fill, Image, Quad };
@@ -234,6 +238,12 @@ private:
     // Sums up the tiles and compares them with the last frame's: the rects to
     // draw, or false when the whole target must be drawn.
     bool FindDamage(const PixelView& target, std::uint32_t bars);
+    // The damage inside the changed tiles, in cells, into drawn_; false
+    // when it would take more than MAX_CELL_RECTS rects.
+    bool FindCellDamage(int tilesX, int tilesY);
+    // The cell sums of the tiles in changedTiles_, kept for each; with
+    // `compare`, cellMasks_ marks the cells that changed since the last frame.
+    void SumCells(int tilesX, int tilesY, bool compare);
     std::uint64_t ItemHash(const Item& item, const std::vector<std::uint64_t>& clipHashes) const;
     // The part of the view an item can change.
     Rect Reach(const Item& item) const;
@@ -280,6 +290,38 @@ private:
     };
     LastFrame last_;
     std::vector<std::uint64_t> tileSums_;
+    // A half-open range of cells (or tiles) across and up.
+    struct CellRange {
+        int x0, x1, y0, y1;
+        bool Has(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    };
+    // The cells of side `cell` (counted from the view's corner) wholly inside
+    // `r`; a cell cut short by the view's edge counts by what is left of it.
+    static CellRange CellsInside(const Rect& r, const Rect& view, int cell, int cellsX, int cellsY);
+    // A piece as the sums see it: where it reaches, what it is, and the
+    // tiles and cells wholly inside its one-colour parts.
+    struct SumPiece {
+        Rect reach;
+        std::uint64_t hash, restart;
+        int flatCount;
+        CellRange tilesInside[2], cellsInside[2];
+    };
+    std::vector<SumPiece> sumPieces_;
+    // The cell sums of a tile as they were when its sum was `tileSum`, in
+    // the `generation` of damage finding (a frame drawn whole begins a new one).
+    static constexpr int CELLS_PER_TILE = (DAMAGE_TILE / DAMAGE_CELL) * (DAMAGE_TILE / DAMAGE_CELL);
+    static_assert(DAMAGE_TILE % DAMAGE_CELL == 0 && CELLS_PER_TILE <= 16, "a tile's cells fit a 16-bit mask");
+    struct TileCells {
+        std::uint64_t tileSum = 0;
+        std::uint32_t generation = 0;
+        std::uint64_t sums[CELLS_PER_TILE];
+    };
+    std::vector<TileCells> tileCells_;
+    std::uint32_t cellGeneration_ = 1;
+    std::vector<std::uint32_t> changedTiles_;
+    std::vector<std::int32_t> cellSlot_;  // per tile: its place among the changed ones, or -1
+    std::vector<std::uint64_t> cellSums_;
+    std::vector<std::uint16_t> cellMasks_;
     std::vector<Rect> damage_, drawn_;
     bool partial_ = true, drewWhole_ = true;
 

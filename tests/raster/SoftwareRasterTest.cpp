@@ -380,6 +380,11 @@ TEST_F(SoftwareRasterTest, AFrameDrawnOverTheLastLooksAsIfDrawnWhole) {
          [](Scene& s) { std::swap(s.pieces[1], s.pieces[3]); }, false},
         {"a piece goes", [](Scene& s) { s.pieces.erase(s.pieces.begin() + 2); }, false},
         {"a piece comes", [](Scene& s) { s.pieces.push_back({0, {120, 120, 10, 10}, BLACK}); }, false},
+        {"specks come in more places than its rects of cells may count",
+         [](Scene& s) {
+             for (int i = 0; i < 84; ++i) s.pieces.push_back({0, {10 + i % 14 * 16, 5 + i / 14 * 20, 1, 1}, BLACK});
+         },
+         false},
         {"the clip moves", [](Scene& s) { for (Point& p : s.clip) p.x += 2; }, false},
         {"the background", [](Scene& s) { s.background = BLACK; }, true},
         {"the area",
@@ -442,14 +447,16 @@ TEST_F(SoftwareRasterTest, UnderAPanelOfOneColourOnlyWhatShowsIsDrawnAgain) {
         std::function<void(Scene&)> edit;
         bool drawsTheMiddle;
         bool drawsAnything;
+        bool onlyTheEdge = false;  // drawn again within a damage cell of the panel's old and new edges
     };
     const Kind kinds[] = {{"a flat panel", false}, {"an image of one colour", true}};
     const Change changes[] = {
-        {"the panel grows a pixel each way", [](Scene& s) { s.panel = {39, 19, 162, 122}; }, false, true},
+        {"the panel grows a pixel each way", [](Scene& s) { s.panel = {39, 19, 162, 122}; }, false, true, true},
         {"what it hides moves", [](Scene& s) { s.under.x += 4; }, false, false},
         {"a piece over it moves", [](Scene& s) { s.over.x += 2; }, false, true},
         {"the panel moves away", [](Scene& s) { s.panel.x += 100; }, true, true},
     };
+    constexpr int CELL = SoftwareRaster::DAMAGE_CELL;
     for (const Kind& kind : kinds)
         for (const Change& change : changes) {
             SCOPED_TRACE(std::string(kind.what) + ": " + change.what);
@@ -477,6 +484,17 @@ TEST_F(SoftwareRasterTest, UnderAPanelOfOneColourOnlyWhatShowsIsDrawnAgain) {
             EXPECT_EQ(!partial.damage().empty(), change.drawsAnything);
             EXPECT_EQ(kept.At(MIDDLE_X, MIDDLE_Y) != STALE, change.drawsTheMiddle);
             if (!change.drawsTheMiddle) kept.At(MIDDLE_X, MIDDLE_Y) = middle;
+            if (change.onlyTheEdge) {
+                // The ring between the grown rect and the old one, widened by a cell each way.
+                const Rect outer = next.panel, inner = base.panel;
+                const Rect far{outer.x - CELL, outer.y - CELL, outer.w + 2 * CELL, outer.h + 2 * CELL};
+                const Rect near{inner.x + CELL, inner.y + CELL, inner.w - 2 * CELL, inner.h - 2 * CELL};
+                auto inside = [](const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; };
+                for (const Rect& d : partial.damage())
+                    for (int y = d.y; y < d.y + d.h; ++y)
+                        for (int x = d.x; x < d.x + d.w; ++x)
+                            ASSERT_TRUE(inside(far, x, y) && !inside(near, x, y)) << "drawn at " << x << ", " << y;
+            }
             EXPECT_EQ(std::memcmp(kept.pixels(), fresh.pixels(), static_cast<std::size_t>(W) * H * 4), 0);
         }
 }
