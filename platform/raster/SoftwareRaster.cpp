@@ -577,11 +577,13 @@ bool SoftwareRaster::FindDamage(const PixelView& target, std::uint32_t bars) {
     last_.bars = bars;
     drawn_.clear();
     if (!same) {
-        // Drawn whole: every tile keeps its cells' sums, for the frames to come.
+        // Drawn whole: every tile keeps its cells' sums, for the partial frames to come.
         ++cellGeneration_;
-        changedTiles_.resize(tileSums_.size());
-        for (std::size_t i = 0; i < changedTiles_.size(); ++i) changedTiles_[i] = static_cast<std::uint32_t>(i);
-        SumCells(tilesX, tilesY, false);
+        if (partial_) {
+            changedTiles_.resize(tileSums_.size());
+            for (std::size_t i = 0; i < changedTiles_.size(); ++i) changedTiles_[i] = static_cast<std::uint32_t>(i);
+            SumCells(tilesX, tilesY, false);
+        }
         last_.tiles.swap(tileSums_);
         return false;
     }
@@ -620,6 +622,8 @@ bool SoftwareRaster::FindDamage(const PixelView& target, std::uint32_t bars) {
 
 void SoftwareRaster::SumCells(int tilesX, int tilesY, bool compare) {
     constexpr int SIDE = DAMAGE_TILE / DAMAGE_CELL;
+    cellMasks_.assign(changedTiles_.size(), 0);
+    if (changedTiles_.empty()) return;  // an empty view
     const std::size_t tiles = static_cast<std::size_t>(tilesX) * tilesY;
     if (cellSlot_.size() != tiles) cellSlot_.assign(tiles, -1);
     if (tileCells_.size() != tiles) {
@@ -658,7 +662,6 @@ void SoftwareRaster::SumCells(int tilesX, int tilesY, bool compare) {
     // With `compare`, a tile's cells changed where their sums differ from
     // those it kept when its sum was the last frame's (every cell, when it
     // kept none). Either way it keeps the new ones.
-    cellMasks_.assign(changedTiles_.size(), 0);
     for (std::size_t k = 0; k < changedTiles_.size(); ++k) {
         const std::uint32_t i = changedTiles_[k];
         TileCells& kept = tileCells_[i];
@@ -709,7 +712,7 @@ bool SoftwareRaster::FindCellDamage(int tilesX, int tilesY) {
             }
         },
         [&](int x0, int x1, int y0, int y1) {
-            if (drawn_.size() >= MAX_CELL_RECTS) fits = false;
+            fits = fits && drawn_.size() < MAX_CELL_RECTS;
             if (!fits) return;
             drawn_.push_back(Intersect({view_.x + x0 * DAMAGE_CELL, view_.y + y0 * DAMAGE_CELL,
                                         (x1 - x0) * DAMAGE_CELL, (y1 - y0) * DAMAGE_CELL},
@@ -727,11 +730,12 @@ void SoftwareRaster::Finish(const PixelView& target) {
     view_ = Intersect(area_, whole);
 
     // The bars around the area continue the screen's own background: the
-    // rearmost opaque flat piece over all of it.
+    // rearmost opaque flat piece over all of it that is in sight (none, when
+    // none of it is).
     std::uint32_t bars = Premultiplied(background_);
     for (const Item& it : items_) {
         const Rect covered = Intersect(it.rect, view_);
-        if (it.kind == Kind::Fill && it.clip < 0 && it.alpha == 255 && covered == view_) {
+        if (it.kind == Kind::Fill && it.clip < 0 && it.alpha == 255 && !Empty(view_) && covered == view_) {
             bars = it.color;
             break;
         }

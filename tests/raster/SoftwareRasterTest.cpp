@@ -567,7 +567,8 @@ TEST_F(SoftwareRasterTest, AClipKeepsAPieceInsideIt) {
 }
 
 TEST_F(SoftwareRasterTest, PiecesDrawOnlyWhereTheyMeetTheTargetAndTheArea) {
-    const Rect areas[] = {{0, 0, SIZE, SIZE}, {8, 12, 40, 36}, {-16, -8, 100, 90}, {40, -20, 60, 50}};
+    const Rect areas[] = {{0, 0, SIZE, SIZE}, {8, 12, 40, 36}, {-16, -8, 100, 90}, {40, -20, 60, 50},
+                          {SIZE + 10, 4, 20, 20}};  // wholly beside the target: nothing of it in sight
     const Rect rects[] = {
         {-10, -6, 30, 26},  {50, 44, 30, 40}, {-100, -100, 50, 50}, {70, 10, 20, 20}, {10, 70, 5, 5},
         {-20, 20, 104, 10},
