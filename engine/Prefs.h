@@ -2,9 +2,10 @@
 // The persistent preference store: integers and strings by key, kept in one
 // file in the data folder. Every change is handed at once to the data
 // folder's writer (its thread, when that is on), which writes the file whole
-// and atomically, so a crash never leaves a broken store. A file that cannot be read, is too large
-// or does not parse (corrupt, cut short) is moved aside with a warning and the
-// store starts empty; lines ending in CR LF read as plain ones.
+// and atomically, so a crash never leaves a broken store. A file that cannot
+// be read, is too large or does not parse (corrupt, cut short) is moved aside
+// with a warning and the store starts empty; lines ending in CR LF read as
+// plain ones.
 #include <string>
 
 namespace engine {
