@@ -319,14 +319,25 @@ void SoftwareRaster::Classify(Sprite& s, const std::vector<std::uint32_t>& pictu
 }
 
 void SoftwareRaster::Evict() {
-    // Over budget, whatever the last frame did not show goes; otherwise
+    // Over budget, what was shown longest ago goes first, until the cache
+    // is back under it (what the last frame showed stays); otherwise
     // whatever the last ten seconds or so did not show.
-    constexpr std::uint64_t KEEP = KEEP_FRAMES;
-    const bool over = cachedBytes_ > CACHE_BUDGET;
-    if (!over && frame_ % 60 != 0) return;
+    if (cachedBytes_ > CACHE_BUDGET) {
+        std::vector<std::pair<std::uint64_t, decltype(sprites_)::iterator>> unseen;
+        for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
+            if (it->second->lastUsed + 1 < frame_) unseen.push_back({it->second->lastUsed, it});
+        std::sort(unseen.begin(), unseen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < unseen.size() && cachedBytes_ > CACHE_BUDGET; ++i) {
+            recent_.clear();
+            cachedBytes_ -= unseen[i].second->second->bytes();
+            sprites_.erase(unseen[i].second);
+        }
+        return;
+    }
+    if (frame_ % 60 != 0) return;
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         const Sprite& s = *it->second;
-        if (s.lastUsed + (over ? 1 : KEEP) < frame_) {
+        if (s.lastUsed + KEEP_FRAMES < frame_) {
             recent_.clear();
             cachedBytes_ -= s.bytes();
             it = sprites_.erase(it);

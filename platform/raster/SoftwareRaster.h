@@ -122,11 +122,13 @@ public:
     std::size_t cachedSprites() const { return sprites_.size(); }
     std::size_t cachedBytes() const { return cachedBytes_; }
 
-    // Cached sprites beyond this many bytes go when the frame after them no
-    // longer uses them (an animation makes new sizes every frame, which are
-    // seldom seen again); under it, a sprite stays for KEEP_FRAMES unseen,
-    // long enough for a pulse's sizes to come round again.
-    static constexpr std::size_t CACHE_BUDGET = 4u << 20;
+    // Beyond this many bytes of cached sprites, those shown longest ago go
+    // until the cache is under it again (never one the last frame showed):
+    // an animation makes a new size every frame, and the next merge, fill or
+    // slide of that colour shows the same sizes again. Under it, a sprite
+    // stays for KEEP_FRAMES unseen, long enough for a pulse's sizes to come
+    // round again.
+    static constexpr std::size_t CACHE_BUDGET = 8u << 20;
     static constexpr std::uint64_t KEEP_FRAMES = 600;
     // Scratch for making sprites is let go beyond this many pixels.
     static constexpr std::size_t MAX_KEPT_SCRATCH = 256u << 10;

@@ -813,42 +813,44 @@ TEST_F(SoftwareRasterTest, AHugeNineSliceIsDrawnInItsParts) {
     EXPECT_TRUE(Near(at(1090, 40 + 2100 + 10), {0, 0, 0}, 2)) << Describe(at(1090, 2150));      // the shadow below
 }
 
-TEST_F(SoftwareRasterTest, OverBudgetSpritesGoOnceAFrameNoLongerShowsThem) {
-    // Fourteen 1024x1024 sprites of one frame: over the budget. A sprite
-    // keeps the pixels of its see-through parts, once for rows that repeat,
-    // so these are see-through in a pattern that never repeats (4 MiB each).
+TEST_F(SoftwareRasterTest, OverBudgetTheSpritesShownLongestAgoGoFirstUntilTheCacheIsUnderIt) {
+    // Two groups of 512x512 sprites, each group three quarters of the
+    // budget, shown one frame after the other. A sprite keeps the pixels of
+    // its see-through parts, once for rows that repeat, so these are
+    // see-through in a pattern that never repeats (1 MiB each).
     const auto halfSeeThrough = MakeSource(64, 64, [](int x, int y) {
         return Color{255, 255, 255, std::uint8_t(20 + (x * 7 + y * 13) % 200)};
     });
     const auto white = Plain(WHITE);
-    const Rect big{0, 0, 1024, 1024}, small{8, 8, 16, 16};
-    auto record = [&](bool withBig) {
+    const Rect big{0, 0, 512, 512}, small{8, 8, 16, 16};
+    const int n = static_cast<int>(SoftwareRaster::CACHE_BUDGET * 3 / 4 / (512 * 512 * 4));
+    ASSERT_GE(n, 2);
+    auto frame = [&](int group) {
+        Begin();
         raster.Image(small, white, 0, 0, 4, 4, RED, -1);
-        for (int i = 0; withBig && i < 14; ++i)
-            raster.Image(big, halfSeeThrough, 0, 0, 64, 64, {std::uint8_t(100 + i), 0, 0, 255}, -1);
+        for (int i = 0; group >= 0 && i < n; ++i)
+            raster.Image(big, halfSeeThrough, 0, 0, 64, 64, {std::uint8_t(100 + i), std::uint8_t(group), 0, 255}, -1);
+        Finish();
     };
-    Begin();
-    record(true);
-    Finish();
+    frame(0);
+    const std::size_t one = raster.cachedBytes() / n;
+    frame(1);
     const std::size_t full = raster.cachedBytes();
     ASSERT_GT(full, SoftwareRaster::CACHE_BUDGET);
-    // The next frame may still want them: they stay until it has shown.
-    Begin();
-    EXPECT_EQ(raster.cachedSprites(), 15u);
-    record(true);
-    Finish();
-    EXPECT_EQ(raster.cachedBytes(), full);
-    Begin();
-    record(false);
-    Finish();
-    Begin();
-    EXPECT_LT(raster.cachedBytes(), full / 14);
-    EXPECT_EQ(raster.cachedSprites(), 1u);
-    // The one still shown is kept, not made again.
-    record(false);
-    EXPECT_EQ(raster.cachedSprites(), 1u);
-    Finish();
-    EXPECT_TRUE(Near(At(12, 12), {255, 0, 0}, 0)) << Describe(At(12, 12));
+    // The frame after the first group may still want it: over budget or
+    // not, what the last frame showed stays until a frame has gone without it.
+    EXPECT_EQ(raster.cachedSprites(), 2u * n + 1);
+    frame(-1);
+    // The first group was shown longest ago: enough of it went to be under
+    // the budget again, and no more than that.
+    EXPECT_LE(raster.cachedBytes(), SoftwareRaster::CACHE_BUDGET);
+    EXPECT_GT(raster.cachedBytes() + one, SoftwareRaster::CACHE_BUDGET);
+    const std::size_t kept = raster.cachedSprites();
+    EXPECT_GT(kept, static_cast<std::size_t>(n) + 1);
+    // The second group, shown more lately, is all still there: showing it
+    // again makes none of it anew.
+    frame(1);
+    EXPECT_EQ(raster.cachedSprites(), kept);
 }
 
 TEST_F(SoftwareRasterTest, UnderBudgetSpritesGoAfterAFewSecondsUnseen) {
