@@ -493,7 +493,10 @@ void BM_AnimatedFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatedFrames)->Args({540, 960})->Args({1080, 1920})->Iterations(1)->Unit(benchmark::kSecond);
 
-// 10 s of the real loop left alone on the menu (0) or on the board (1).
+// 10 s of the real loop left alone on the menu (0) or on the board (1),
+// three times over, each followed by its floor; the middle one of the three
+// is reported. On a shared machine one window alone swings by half again
+// with what its neighbours do, the floor's as much as the game's.
 void BM_Idle(benchmark::State& state) {
     if (!HaveDisplay()) {
         state.SkipWithError("no display: run it through ./bench.sh, which starts Xvfb");
@@ -502,6 +505,7 @@ void BM_Idle(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const bool onBoard = state.range(2) != 0;
     const XServer x;
+    constexpr int WINDOWS = 3;
     for (auto _ : state) {
         WindowGame game;
         if (!game.Open(w, h, false) || (onBoard && !game.StartGame())) {
@@ -509,32 +513,46 @@ void BM_Idle(benchmark::State& state) {
             return;
         }
         game.window.Run(1.0);  // settles
-        const auto passes = game.window.loopPasses(), presented = game.window.framesPresented();
-        const auto rects = game.window.rectsPresented(), pixels = game.window.pixelsPresented();
-        Costs c;
-        Stopwatch watch(x);
-        game.window.Run(10.0);
-        watch.AddTo(c, 0);
-        const double seconds = c.wall;
-        const double cpu = c.cpu * 10 / seconds, xcpu = c.x * 10 / seconds;
-        const WindowGame::IdleLoad load{seconds, game.window.loopPasses() - passes,
-                                        game.window.framesPresented() - presented,
-                                        game.window.rectsPresented() - rects, game.window.pixelsPresented() - pixels};
-        Costs f;
-        game.IdleFloor(load, x, f);
-        const double floorCpu = f.wall > 0 ? (f.cpu + f.x) * 10 / f.wall : 0;
-        state.counters["cpu_s_per_10s"] = cpu;
-        state.counters["x_cpu_s_per_10s"] = xcpu;
-        state.counters["total_s_per_10s"] = cpu + xcpu;
-        state.counters["floor_total_s_per_10s"] = floorCpu;
-        state.counters["loop_passes"] = static_cast<double>(load.passes);
-        state.counters["frames_presented"] = static_cast<double>(load.presents);
-        state.counters["pixels_per_present"] = load.presents ? double(load.pixels) / double(load.presents) : 0;
+        struct Window {
+            double cpu, xcpu, floor;
+            WindowGame::IdleLoad load;
+        };
+        std::vector<Window> windows;
+        for (int i = 0; i < WINDOWS; ++i) {
+            const auto passes = game.window.loopPasses(), presented = game.window.framesPresented();
+            const auto rects = game.window.rectsPresented(), pixels = game.window.pixelsPresented();
+            Costs c;
+            Stopwatch watch(x);
+            game.window.Run(10.0);
+            watch.AddTo(c, 0);
+            const double seconds = c.wall;
+            const WindowGame::IdleLoad load{seconds, game.window.loopPasses() - passes,
+                                            game.window.framesPresented() - presented,
+                                            game.window.rectsPresented() - rects,
+                                            game.window.pixelsPresented() - pixels};
+            Costs f;
+            game.IdleFloor(load, x, f);
+            windows.push_back({c.cpu * 10 / seconds, c.x * 10 / seconds, f.wall > 0 ? (f.cpu + f.x) * 10 / f.wall : 0,
+                               load});
+        }
+        std::sort(windows.begin(), windows.end(),
+                  [](const Window& a, const Window& b) { return a.cpu + a.xcpu < b.cpu + b.xcpu; });
+        const Window& m = windows[WINDOWS / 2];
+        state.counters["cpu_s_per_10s"] = m.cpu;
+        state.counters["x_cpu_s_per_10s"] = m.xcpu;
+        state.counters["total_s_per_10s"] = m.cpu + m.xcpu;
+        state.counters["total_lowest"] = windows.front().cpu + windows.front().xcpu;
+        state.counters["total_highest"] = windows.back().cpu + windows.back().xcpu;
+        state.counters["floor_total_s_per_10s"] = m.floor;
+        state.counters["loop_passes"] = static_cast<double>(m.load.passes);
+        state.counters["frames_presented"] = static_cast<double>(m.load.presents);
+        state.counters["pixels_per_present"] = m.load.presents ? double(m.load.pixels) / double(m.load.presents) : 0;
         const std::string what = std::string(onBoard ? "board" : "menu") + " left open, " + SizeName(w, h);
         benchsupport::RecordTarget("window " + what + ": CPU per 10 s, X included",
-                                   {cpu + xcpu, "s", load.presents ? floorCpu : 0, IDLE_TARGET_S, true});
-        benchsupport::RecordTarget("window " + what + ": of that, the X server", {xcpu, "s", 0, 0});
-        state.SetLabel(x.found() ? "X server counted" : "X server not found: its CPU is not counted");
+                                   {m.cpu + m.xcpu, "s", m.load.presents ? m.floor : 0, IDLE_TARGET_S, true});
+        benchsupport::RecordTarget("window " + what + ": of that, the X server", {m.xcpu, "s", 0, 0});
+        state.SetLabel(std::string("the middle of ") + std::to_string(WINDOWS) + " windows; " +
+                       (x.found() ? "X server counted" : "X server not found: its CPU is not counted"));
     }
 }
 BENCHMARK(BM_Idle)
