@@ -837,8 +837,8 @@ TEST_F(SoftwareRasterTest, OverBudgetTheSpritesShownLongestAgoGoFirstUntilTheCac
     frame(1);
     const std::size_t full = raster.cachedBytes();
     ASSERT_GT(full, SoftwareRaster::CACHE_BUDGET);
-    // The frame after the first group may still want it: over budget or
-    // not, what the last frame showed stays until a frame has gone without it.
+    // Both groups are cached, over the budget: what goes is decided when
+    // the next frame begins, and what the last frame showed never goes.
     EXPECT_EQ(raster.cachedSprites(), 2u * n + 1);
     frame(-1);
     // The first group was shown longest ago: enough of it went to be under
