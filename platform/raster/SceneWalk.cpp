@@ -513,10 +513,21 @@ const SceneWalk::TextLayout& SceneWalk::LayoutText(const SceneObject& o, const e
     for (std::size_t i = 0; holds && i < memo.runSizes.size(); ++i)
         holds = std::max(1, static_cast<int>(std::lround(memo.runSizes[i] * scale))) == memo.runPixels[i];
     holds = holds && !(memo.fitsFrom > r.width * scale) && memo.breaksBelow > r.width * scale;
+    memo.width = boxWidth, memo.height = boxHeight, memo.scale = scaled;
+    if (holds) {
+        // The same text and style: only the box or the scale moved.
+        if (memo.placedFrom != memo.source) {
+            memo.placed.pieces = memo.source->pieces;
+            memo.placedFrom = memo.source;
+        }
+        memo.source->lastUsed = build_;  // kept while placed from
+        memo.layout = &memo.placed;
+        PlaceText(memo, r, scale, int(t.alignment), memo.placed);
+        return memo.placed;
+    }
     std::string key = LayoutKey(t, r, scale);
     memo.text = t.text;
     memo.fontSize = t.fontSize, memo.alignment = int(t.alignment), memo.bold = t.bold, memo.rich = t.richText;
-    memo.width = boxWidth, memo.height = boxHeight, memo.scale = scaled;
     memo.layout = nullptr;
     memo.placeable = holds;
     auto found = layouts_.find(key);

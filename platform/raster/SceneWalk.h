@@ -211,6 +211,11 @@ private:
         float blockTop = 0;
         // That layout; when any layout goes, every memo goes with it.
         TextLayout* source = nullptr;
+        // Its pieces placed for the last scale or box it held at: a label
+        // that pulses is placed again every frame, here, and adds nothing
+        // to the layouts kept by key.
+        TextLayout placed;
+        const TextLayout* placedFrom = nullptr;
     };
     // The pieces of `memo`'s layout in local units, for a box and a scale.
     static void PlaceText(const TextMemo& memo, engine::Rect r, float scale, int alignment, TextLayout& layout);
