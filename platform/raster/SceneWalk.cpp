@@ -195,6 +195,9 @@ void SceneWalk::Build(Rect area, Color background) {
 void SceneWalk::Visit(SceneObject* o) {
     if (!o->activeSelf()) return;
     const Affine m = o->LocalToWorld();
+    // Scaled to nothing (a panel about to pop in): neither it nor anything
+    // under it covers a pixel.
+    if (m.a == 0 && m.b == 0 && m.c == 0 && m.d == 0) return;
     auto* shadow = o->GetComponent<engine::Shadow>();
     bool hasShadow = shadow && shadow->enabled();
     auto* mask = o->GetComponent<engine::Mask>();

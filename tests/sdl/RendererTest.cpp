@@ -241,6 +241,10 @@ TEST_F(RendererTest, HiddenThingsDrawNothing) {
     parentOff->SetActive(false);
     Place(MakeImage("Disabled", nullptr, "", WHITE), {50, 150}, {40, 40})->GetComponent<Image>()->SetEnabled(false);
     Place(MakeImage("Clear", nullptr, "", {1, 1, 1, 0}), {150, 150}, {40, 40});
+    // A panel scaled to nothing (one about to pop in) hides all it holds, a child scaled up too.
+    SceneObject* popping = Place(MakeImage("Popping", nullptr, "rounded", WHITE), {100, 50}, {40, 40});
+    popping->localScale = {0, 0, 1};
+    MakeImage("Inside", popping, "", WHITE)->localScale = {8, 8, 1};
     // A broken or runaway transform (a tween gone wrong) shows nothing and takes nothing down.
     const float nan = std::nanf("");
     for (const char* sprite : {"", "rounded", "card_bomb"}) {
