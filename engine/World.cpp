@@ -167,14 +167,19 @@ void World::RunDestroys() {
 }
 
 std::vector<SceneObject*> World::RootsInDrawOrder() const {
+    // A handful of roots, asked for by every frame: each one's order found
+    // once, then an insertion sort, which keeps equal ones in their order.
+    std::vector<std::pair<int, SceneObject*>> keyed;
+    keyed.reserve(roots_.size());
+    for (auto& r : roots_) {
+        auto* canvas = r->GetComponent<Canvas>();
+        keyed.emplace_back(canvas ? canvas->sortingOrder : 0, r.get());
+    }
+    for (std::size_t i = 1; i < keyed.size(); ++i)
+        for (std::size_t j = i; j > 0 && keyed[j - 1].first > keyed[j].first; --j) std::swap(keyed[j - 1], keyed[j]);
     std::vector<SceneObject*> out;
-    out.reserve(roots_.size());
-    for (auto& r : roots_) out.push_back(r.get());
-    std::stable_sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) {
-        auto* ca = a->GetComponent<Canvas>();
-        auto* cb = b->GetComponent<Canvas>();
-        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
-    });
+    out.reserve(keyed.size());
+    for (auto& [order, root] : keyed) out.push_back(root);
     return out;
 }
 
