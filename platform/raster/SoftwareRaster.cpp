@@ -108,6 +108,7 @@ void SoftwareRaster::Begin(Rect area, Color background) {
     items_.clear();
     quads_.clear();
     clips_.clear();
+    rearCover_ = -1;
 }
 
 int SoftwareRaster::AddClip(const Point* points, std::size_t count) {
@@ -125,6 +126,15 @@ int SoftwareRaster::AddClip(const Point* points, std::size_t count) {
 
 void SoftwareRaster::Fill(Rect r, Color color, int clip) {
     if (Empty(r) || color.a == 0) return;
+    if (clip < 0 && color.a == 255 && r.x <= area_.x && r.y <= area_.y && r.x + r.w >= area_.x + area_.w &&
+        r.y + r.h >= area_.y + area_.h) {
+        // Opaque over all of the area: nothing since the rearmost such piece
+        // can show any more. That one stays, as the bars take its colour.
+        if (rearCover_ >= 0)
+            items_.resize(static_cast<std::size_t>(rearCover_) + 1);
+        else
+            rearCover_ = static_cast<std::ptrdiff_t>(items_.size());
+    }
     items_.push_back({Kind::Fill, clip, r, r, Premultiplied(color), color.a, nullptr, -1});
 }
 

@@ -25,6 +25,7 @@
 // (RasterSprites.cpp), the pixel arithmetic they share (RasterPixels.h).
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -255,6 +256,10 @@ private:
     Rect area_{0, 0, 0, 0};
     Color background_{0, 0, 0, 255};
     std::vector<Item> items_;
+    // The first item that is an opaque flat piece over all of the area, if
+    // any: items after it are let go when another such piece comes (a
+    // dialog's backdrop over the game's screen), as nothing can see them.
+    std::ptrdiff_t rearCover_ = -1;
     std::vector<QuadData> quads_;
     std::vector<Clip> clips_;
     std::vector<Occluder> occluders_;

@@ -499,6 +499,40 @@ TEST_F(SoftwareRasterTest, UnderAPanelOfOneColourOnlyWhatShowsIsDrawnAgain) {
         }
 }
 
+// A dialog's opaque backdrop over the game's screen: what lies between it
+// and the screen's own background is let go unseen, the bars still take the
+// rearmost backdrop's colour, and when the dialog goes what it hid is drawn again.
+TEST_F(SoftwareRasterTest, WhatAnOpaquePieceOverAllOfTheAreaHidesIsLetGo) {
+    const Rect area{8, 0, 48, 64};  // letterboxed: bars left and right
+    auto frame = [&](bool dialog) {
+        Begin(area);
+        raster.Fill(area, RED, -1);
+        raster.Fill({20, 20, 10, 10}, BLUE, -1);
+        if (dialog) raster.Fill({0, 0, SIZE, SIZE}, GREEN, -1);
+        raster.Fill({30, 30, 6, 6}, YELLOW, -1);
+    };
+    frame(true);
+    EXPECT_EQ(raster.pieceCount(), 3u) << "the blue piece under the dialog is still kept";
+    Finish();
+    EXPECT_EQ(Mismatches([&](int x, int y, Color& want) {
+                  const bool inArea = x >= area.x && x < area.x + area.w;
+                  const bool yellow = x >= 30 && x < 36 && y >= 30 && y < 36;
+                  want = !inArea ? RED : yellow ? YELLOW : GREEN;
+                  return true;
+              }, 0),
+              "");
+    frame(false);
+    raster.Finish(target);
+    EXPECT_FALSE(raster.drewWhole());
+    EXPECT_EQ(Mismatches([&](int x, int y, Color& want) {
+                  const bool blue = x >= 20 && x < 30 && y >= 20 && y < 30;
+                  const bool yellow = x >= 30 && x < 36 && y >= 30 && y < 36;
+                  want = yellow ? YELLOW : blue ? BLUE : RED;
+                  return true;
+              }, 0),
+              "");
+}
+
 TEST_F(SoftwareRasterTest, HalfBlackOverAnythingHalvesIt) {
     const Rect r{16, 16, 32, 32};
     const Color halfBlack{0, 0, 0, 128};
