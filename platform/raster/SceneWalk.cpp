@@ -1,6 +1,7 @@
 #include "platform/raster/SceneWalk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -132,11 +133,12 @@ bool FillRect(const engine::Image& image, engine::Rect r, engine::Rect& out) {
 }
 
 std::string LayoutKey(const engine::Text& t, engine::Rect r, float scale) {
+    // The box and the scale to the bit, as the layout is placed for them.
     std::string key = t.text;
     key += '\x1f';
     key += std::to_string(t.fontSize) + ',' + std::to_string(int(t.alignment)) + ',' + (t.bold ? 'b' : 'r') +
-           (t.richText ? 'x' : 'p') + ',' + std::to_string(std::lround(r.width * 16)) + ',' +
-           std::to_string(std::lround(r.height * 16)) + ',' + std::to_string(std::lround(scale * 1000));
+           (t.richText ? 'x' : 'p');
+    for (float f : {r.width, r.height, scale}) key += ',' + std::to_string(std::bit_cast<std::uint32_t>(f));
     return key;
 }
 
@@ -498,8 +500,11 @@ void SceneWalk::DrawText(const SceneObject& o, const engine::Text& text, const A
 
 const SceneWalk::TextLayout& SceneWalk::LayoutText(const SceneObject& o, const engine::Text& t, float scale) {
     const engine::Rect r = o.rect();
-    const long boxWidth = std::lround(r.width * 16), boxHeight = std::lround(r.height * 16);
-    const long scaled = std::lround(scale * 1000);
+    // The box and the scale exactly: a layout placed for a scale a little
+    // off puts the glyphs a pixel off now and then once they are snapped.
+    const std::uint32_t boxWidth = std::bit_cast<std::uint32_t>(r.width);
+    const std::uint32_t boxHeight = std::bit_cast<std::uint32_t>(r.height);
+    const std::uint32_t scaled = std::bit_cast<std::uint32_t>(scale);
     TextMemo& memo = textMemos_[&t];
     if (memo.layout && memo.text == t.text && memo.fontSize == t.fontSize && memo.alignment == int(t.alignment) &&
         memo.bold == t.bold && memo.rich == t.richText && memo.width == boxWidth && memo.height == boxHeight &&

@@ -190,7 +190,7 @@ private:
         std::string text;
         int fontSize = 0, alignment = 0;
         bool bold = false, rich = false;
-        long width = 0, height = 0, scale = 0;
+        std::uint32_t width = 0, height = 0, scale = 0;  // the floats' bits
         TextLayout* layout = nullptr;
         // The last layout made afresh, in pixels. It holds at any other
         // scale or box that gives every run the same pixel size and breaks

@@ -94,6 +94,14 @@ TEST_P(ScalingTextTest, EachFrameEqualsTheLabelLaidOutAfresh) {
         button->sizeDelta.x = c.boxWidth - 3.0f * frame;
         draw();
     }
+    // Then a slow ease, in steps of less than a thousandth: a layout kept
+    // for a scale a step away would put the glyphs a pixel off now and then.
+    button->sizeDelta.x = c.boxWidth;
+    for (int frame = 0; frame < 48; ++frame) {
+        const float scale = 1.1f + 0.00031f * frame;
+        button->localScale = {scale, scale, 1};
+        draw();
+    }
     EXPECT_EQ(differing, 0);
 }
 
