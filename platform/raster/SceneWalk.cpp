@@ -1,7 +1,6 @@
 #include "platform/raster/SceneWalk.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -132,13 +131,20 @@ bool FillRect(const engine::Image& image, engine::Rect r, engine::Rect& out) {
     return true;
 }
 
+// A float's bits (std::bit_cast is missing from the browser build's library).
+std::uint32_t Bits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 std::string LayoutKey(const engine::Text& t, engine::Rect r, float scale) {
     // The box and the scale to the bit, as the layout is placed for them.
     std::string key = t.text;
     key += '\x1f';
     key += std::to_string(t.fontSize) + ',' + std::to_string(int(t.alignment)) + ',' + (t.bold ? 'b' : 'r') +
            (t.richText ? 'x' : 'p');
-    for (float f : {r.width, r.height, scale}) key += ',' + std::to_string(std::bit_cast<std::uint32_t>(f));
+    for (float f : {r.width, r.height, scale}) key += ',' + std::to_string(Bits(f));
     return key;
 }
 
@@ -502,9 +508,7 @@ const SceneWalk::TextLayout& SceneWalk::LayoutText(const SceneObject& o, const e
     const engine::Rect r = o.rect();
     // The box and the scale exactly: a layout placed for a scale a little
     // off puts the glyphs a pixel off now and then once they are snapped.
-    const std::uint32_t boxWidth = std::bit_cast<std::uint32_t>(r.width);
-    const std::uint32_t boxHeight = std::bit_cast<std::uint32_t>(r.height);
-    const std::uint32_t scaled = std::bit_cast<std::uint32_t>(scale);
+    const std::uint32_t boxWidth = Bits(r.width), boxHeight = Bits(r.height), scaled = Bits(scale);
     TextMemo& memo = textMemos_[&t];
     if (memo.layout && memo.text == t.text && memo.fontSize == t.fontSize && memo.alignment == int(t.alignment) &&
         memo.bold == t.bold && memo.rich == t.richText && memo.width == boxWidth && memo.height == boxHeight &&
