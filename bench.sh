@@ -25,7 +25,13 @@ bench/server.sh || status=1
 # the first frame after load and the download size.
 echo "== web"
 scripts/deps.sh server web browser
-[[ -f build/wasm-web/site/index.html ]] || scripts/web.sh build
-cmake --build --preset release --target dyeworks-server >/dev/null
-DYEWORKS_SERVER=build/release/dyeworks-server node bench/web_bench.mjs || status=1
+# Built every time (a build that is up to date takes seconds): a site left
+# from an earlier checkout would be measured in place of this one.
+if scripts/web.sh build >/dev/null; then
+  cmake --build --preset release --target dyeworks-server >/dev/null
+  DYEWORKS_SERVER=build/release/dyeworks-server node bench/web_bench.mjs || status=1
+else
+  echo "web: the site did not build; nothing measured" >&2
+  status=1
+fi
 exit $status
