@@ -327,8 +327,8 @@ void SoftwareRaster::Evict() {
         for (auto it = sprites_.begin(); it != sprites_.end(); ++it)
             if (it->second->lastUsed + 1 < frame_) unseen.push_back({it->second->lastUsed, it});
         std::sort(unseen.begin(), unseen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (!unseen.empty()) recent_.clear();
         for (std::size_t i = 0; i < unseen.size() && cachedBytes_ > CACHE_BUDGET; ++i) {
-            recent_.clear();
             cachedBytes_ -= unseen[i].second->second->bytes();
             sprites_.erase(unseen[i].second);
         }

@@ -126,8 +126,7 @@ int SoftwareRaster::AddClip(const Point* points, std::size_t count) {
 
 void SoftwareRaster::Fill(Rect r, Color color, int clip) {
     if (Empty(r) || color.a == 0) return;
-    if (clip < 0 && color.a == 255 && r.x <= area_.x && r.y <= area_.y && r.x + r.w >= area_.x + area_.w &&
-        r.y + r.h >= area_.y + area_.h) {
+    if (clip < 0 && color.a == 255 && Intersect(r, area_) == area_) {
         // Opaque over all of the area: nothing since the rearmost such piece
         // can show any more. That one stays, as the bars take its colour.
         if (rearCover_ >= 0)
