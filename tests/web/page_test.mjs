@@ -64,6 +64,24 @@ async function screen(page, accept, what) {
   }
 }
 
+// Taps the menu's Play until the board shows. The game drops a press that
+// comes while a dialog still pops in (it stops a double tap starting two
+// games), and a slow machine can show Play's face before the menu has
+// finished: a tap there is lost, and a player would tap again.
+async function playFromMenu(page, menu, what) {
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    const shown = attempt ? await readBoard(page) : menu;
+    if (!menuShown(shown)) break;  // the menu went: the board is on its way
+    await tap(page, shown.play);
+    try {
+      return await settledBoard(page, boardShown, what, 8000);
+    } catch {
+      // not yet: tapped too soon, or the board still deals
+    }
+  }
+  return screen(page, boardShown, what);
+}
+
 // Our server, a browser and a phone-sized page, all gone when the test ends;
 // what the page logged is shown with the test's result.
 async function phonePage(t) {
@@ -89,8 +107,7 @@ test('the page plays by taps and resumes its game after a reload', { skip: missi
   const menu = await screen(page, menuShown, 'the menu');
   keep('menu.png', menu.shot);
 
-  await tap(page, menu.play);
-  const dealt = await screen(page, boardShown, 'the board after Play');
+  const dealt = await playFromMenu(page, menu, 'the board after Play');
   keep('board.png', dealt.shot);
   assert.ok(colorDistance(dealt.backing, dealt.background) > 8,
     `the board's backing shows between its cards (backing ${dealt.backing}, background ${dealt.background})`);
@@ -116,8 +133,7 @@ test('the page plays by taps and resumes its game after a reload', { skip: missi
   await page.reload();
   await waitForFirstDraw(page);
   const menuAgain = await screen(page, menuShown, 'the menu after the reload');
-  await tap(page, menuAgain.play);
-  const resumed = await screen(page, boardShown, 'the board after the reload');
+  const resumed = await playFromMenu(page, menuAgain, 'the board after the reload');
   keep('resumed.png', resumed.shot);
   assert.ok(sameBoard(resumed, moved), `the same board came back: before ${JSON.stringify(moved.colors)}, after ${JSON.stringify(resumed.colors)}`);
   assert.deepEqual(messages.filter((m) => m.startsWith('page error')), []);
@@ -167,8 +183,7 @@ test('a nearly finished game ends by taps and posts its score to the leaderboard
   await page.goto(server.url + '/');
   await waitForFirstDraw(page);
   const menu = await screen(page, menuShown, 'the menu');
-  await tap(page, menu.play);
-  await screen(page, boardShown, 'the saved board');
+  await playFromMenu(page, menu, 'the saved board');
 
   // Played out by taps as the native build's simple player plays (an active
   // card to merge, else an empty cell, else a special card of the coming
